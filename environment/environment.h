@@ -1,0 +1,16 @@
+// DOS environment blocks: NAME=VALUE strings, each ended by a zero byte,
+// then a final zero; a program's own block adds a trailer (count word and
+// the program's path).  Any block is given by its segment.
+#pragma once
+#include <stdint.h>
+#include "platform/short_string.h"
+
+const uint16_t EnvScanLimit = 32768;
+
+uint16_t EnvUsedSize(uint16_t segment);
+uint16_t EnvMaxSize(uint16_t segment);
+bool NameMatches(const ShortString<127>& name, uint16_t segment, uint16_t& offset);
+ShortString<127> GetEnvVar(const ShortString<127>& name, uint16_t segment);
+
+void DeleteEnvVar(const ShortString<127>& name, uint16_t segment);
+bool SetEnvVar(const ShortString<127>& name, const ShortString<127>& value, uint16_t segment);

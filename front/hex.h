@@ -1,0 +1,10 @@
+// Upper-case hexadecimal forms of bytes, words and 32-bit values.
+#pragma once
+#include <stdint.h>
+#include "platform/short_string.h"
+
+extern const char HexDigits[17];
+
+ShortString<2> HexByte(uint8_t value);
+ShortString<4> HexWord(uint16_t value);
+ShortString<8> HexLong(uint32_t value);

@@ -1,0 +1,7 @@
+// The command line: argument i (from 1) is the i-th run of bytes above
+// 20h in the PSP's command tail; empty beyond the last.
+#pragma once
+#include <stdint.h>
+#include "platform/short_string.h"
+
+ShortString<127> Argument(uint8_t index);

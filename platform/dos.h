@@ -1,0 +1,49 @@
+// DOS services: the program's PSP, the list of lists, memory blocks,
+// file handles, load-and-execute and termination.
+#pragma once
+#include <stdint.h>
+#include "platform/short_string.h"
+
+// Segment of the program's own PSP, recorded when the runtime starts.
+extern uint16_t PrefixSeg;
+
+enum : uint16_t {
+    PspParentOffset = 0x16,       // word: parent PSP segment
+    PspEnvironmentOffset = 0x2C,  // word: environment segment
+    PspCommandTailOffset = 0x80,  // length byte, then the tail, ended by CR
+};
+
+struct FarPointer {
+    uint16_t segment;
+    uint16_t offset;
+};
+
+// INT 21h AH=52h: ES:BX into the list of lists.
+FarPointer DosListOfLists();
+
+// INT 21h AH=48h.  True: `segment` is the new block.  False: `largest`
+// is the largest free block in paragraphs.
+bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
+// INT 21h AH=49h: true when DOS released the block.
+bool DosFreeBlock(uint16_t segment);
+
+// Handle I/O.  DosWrite gives the bytes written, or -1 on a DOS error.
+int32_t DosWrite(uint16_t handle, const char* data, uint16_t count);
+bool DosIsCharDevice(uint16_t handle);
+// Open an existing file for reading, or create one for writing (ASCIIZ
+// names).  Negative results are minus the DOS error code.
+int32_t DosOpenRead(const char* asciizName);
+int32_t DosCreateWrite(const char* asciizName);
+void DosClose(uint16_t handle);
+
+// INT 21h AX=4B00h with environment segment 0 (DOS copies the block named
+// by the caller's PSP word 2Ch).  `tail` is the length byte, the text and
+// CR.  Gives 0 when the child ran, else the DOS error code.
+int16_t DosExecRaw(const char* asciizPath, const uint8_t* tail);
+
+// The exec service: cuts the path to 63 characters and the tail to 126,
+// ends the tail with CR and runs DosExecRaw.
+int16_t ExecProgram(const ShortString<127>& path, const ShortString<127>& tail);
+
+// INT 21h AH=4Ch.  Only the runtime's Halt calls it.
+[[noreturn]] void DosTerminate(uint8_t exitCode);

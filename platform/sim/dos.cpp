@@ -1,0 +1,115 @@
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/sim/machine.h"
+
+using sim::M;
+
+uint16_t PrefixSeg = 0;
+
+FarPointer DosListOfLists() { return FarPointer{M().listOfListsSegment, M().listOfListsOffset}; }
+
+namespace {
+
+uint16_t FirstMcb() {
+    FarPointer lol = DosListOfLists();
+    return PeekWord(lol.segment, static_cast<uint16_t>(lol.offset - 2));
+}
+
+bool IsHeader(uint16_t segment) {
+    uint8_t type = PeekByte(segment, 0);
+    return type == 'M' || type == 'Z';
+}
+
+// Joins each free block with the free blocks behind it, as DOS does when
+// it searches the chain.
+void JoinFree(uint16_t segment) {
+    while (PeekByte(segment, 0) == 'M' && PeekWord(segment, 1) == 0) {
+        uint16_t next = static_cast<uint16_t>(segment + PeekWord(segment, 3) + 1);
+        if (!IsHeader(next) || PeekWord(next, 1) != 0) return;
+        PokeByte(segment, 0, PeekByte(next, 0));
+        PokeWord(segment, 3, static_cast<uint16_t>(PeekWord(segment, 3) + PeekWord(next, 3) + 1));
+    }
+}
+
+}  // namespace
+
+bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest) {
+    largest = 0;
+    uint16_t mcb = FirstMcb();
+    for (int guard = 0; guard < 65536 && IsHeader(mcb); ++guard) {
+        if (PeekWord(mcb, 1) == 0) {
+            JoinFree(mcb);
+            uint16_t size = PeekWord(mcb, 3);
+            if (size >= paragraphs) {
+                if (size > paragraphs) {  // split off the rest as a free block
+                    uint16_t rest = static_cast<uint16_t>(mcb + paragraphs + 1);
+                    PokeByte(rest, 0, PeekByte(mcb, 0));
+                    PokeWord(rest, 1, 0);
+                    PokeWord(rest, 3, static_cast<uint16_t>(size - paragraphs - 1));
+                    PokeByte(mcb, 0, 'M');
+                    PokeWord(mcb, 3, paragraphs);
+                }
+                PokeWord(mcb, 1, PrefixSeg);
+                segment = static_cast<uint16_t>(mcb + 1);
+                return true;
+            }
+            if (size > largest) largest = size;
+        }
+        if (PeekByte(mcb, 0) != 'M') break;
+        mcb = static_cast<uint16_t>(mcb + PeekWord(mcb, 3) + 1);
+    }
+    return false;
+}
+
+bool DosFreeBlock(uint16_t segment) {
+    if (M().failFree) return false;
+    uint16_t mcb = static_cast<uint16_t>(segment - 1);
+    if (!IsHeader(mcb)) return false;
+    PokeWord(mcb, 1, 0);
+    return true;
+}
+
+int32_t DosWrite(uint16_t handle, const char* data, uint16_t count) {
+    sim::Machine& m = M();
+    if (handle == 2) {
+        m.standardError.append(data, count);
+        return count;
+    }
+    ++m.writeCalls;
+    uint16_t accepted = count;
+    if (m.writeFaultAfter >= 0 &&
+        static_cast<int64_t>(m.standardOutput.size()) + count > m.writeFaultAfter) {
+        if (!m.writeFaultIsShort) return -1;
+        accepted = static_cast<uint16_t>(m.writeFaultAfter - static_cast<int64_t>(m.standardOutput.size()));
+    }
+    m.standardOutput.append(data, accepted);
+    if (m.standardOutputIsDevice) {
+        m.screen.append(data, accepted);
+        for (uint16_t i = 0; i < accepted; ++i) {
+            char c = data[i];
+            if (c == '\r') m.cursorColumn = 1;
+            else if (c == '\n') ++m.cursorRow;
+            else if (c == 7) {}
+            else ++m.cursorColumn;
+        }
+    }
+    return accepted;
+}
+
+bool DosIsCharDevice(uint16_t handle) { return handle != 1 || M().standardOutputIsDevice; }
+
+int32_t DosOpenRead(const char*) { return -2; }     // the simulated machine has no files
+int32_t DosCreateWrite(const char*) { return -3; }
+void DosClose(uint16_t) {}
+
+int16_t DosExecRaw(const char* asciizPath, const uint8_t* tail) {
+    sim::Machine& m = M();
+    sim::ExecCall call{asciizPath, std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
+                       PeekWord(PrefixSeg, PspEnvironmentOffset)};
+    m.execCalls.push_back(call);
+    if (tail[1 + tail[0]] != '\r') return 1;
+    if (!m.child) return 2;  // file not found
+    return m.child(call);
+}
+
+void DosTerminate(uint8_t exitCode) { throw sim::ExitRequest{exitCode}; }

@@ -1,0 +1,25 @@
+#include "platform/sim/machine.h"
+#include "platform/sim/console.h"
+
+namespace sim {
+
+namespace {
+Machine* machine = nullptr;
+}
+
+Machine& M() {
+    if (!machine) machine = new Machine();
+    return *machine;
+}
+
+void Reset() {
+    delete machine;
+    machine = new Machine();
+    InitBiosKeyboard();
+}
+
+uint32_t Linear(uint16_t segment, uint16_t offset) {
+    return ((static_cast<uint32_t>(segment) << 4) + offset) & (MemorySize - 1);
+}
+
+}  // namespace sim

@@ -1,0 +1,34 @@
+#include "platform/memory.h"
+#include "platform/sim/machine.h"
+
+using sim::Linear;
+using sim::M;
+
+uint8_t PeekByte(uint16_t segment, uint16_t offset) { return M().memory[Linear(segment, offset)]; }
+
+uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+    return static_cast<uint16_t>(PeekByte(segment, offset) |
+                                 PeekByte(segment, static_cast<uint16_t>(offset + 1)) << 8);
+}
+
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    M().memory[Linear(segment, offset)] = value;
+}
+
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    PokeByte(segment, offset, static_cast<uint8_t>(value));
+    PokeByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void MoveBytes(uint16_t fromSegment, uint16_t fromOffset, uint16_t toSegment, uint16_t toOffset,
+               uint16_t count) {
+    std::vector<uint8_t> copy(count);
+    for (uint16_t i = 0; i < count; ++i)
+        copy[i] = PeekByte(fromSegment, static_cast<uint16_t>(fromOffset + i));
+    for (uint16_t i = 0; i < count; ++i)
+        PokeByte(toSegment, static_cast<uint16_t>(toOffset + i), copy[i]);
+}
+
+void FillBytes(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
+    for (uint16_t i = 0; i < count; ++i) PokeByte(segment, static_cast<uint16_t>(offset + i), value);
+}

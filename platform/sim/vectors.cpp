@@ -1,0 +1,47 @@
+// The runtime's and the console's interrupt hooks on the simulated machine:
+// each hook writes a handler address into the vector table at 0000:0000 and
+// keeps the old vector, so tests can see that every way out restores it.
+#include "platform/memory.h"
+#include "platform/runtime.h"
+#include "platform/sim/machine.h"
+#include "platform/sim/vectors.h"
+
+namespace {
+
+struct SavedVector {
+    uint8_t number;
+    uint16_t offset;
+    uint16_t segment;
+};
+
+SavedVector saved[8];
+int savedCount = 0;
+
+}  // namespace
+
+namespace sim {
+
+void HookVector(uint8_t number) {
+    uint16_t at = static_cast<uint16_t>(number * 4);
+    saved[savedCount++] = {number, PeekWord(0, at), PeekWord(0, static_cast<uint16_t>(at + 2))};
+    PokeWord(0, at, static_cast<uint16_t>(0x1000 + number));
+    PokeWord(0, static_cast<uint16_t>(at + 2), 0xF00D);
+    ++M().hookedVectorWrites;
+}
+
+}  // namespace sim
+
+void HookRuntimeVectors() {
+    savedCount = 0;
+    sim::HookVector(0x23);
+    sim::HookVector(0x24);
+}
+
+void RestoreHookedVectors() {
+    while (savedCount > 0) {
+        const SavedVector& v = saved[--savedCount];
+        uint16_t at = static_cast<uint16_t>(v.number * 4);
+        PokeWord(0, at, v.offset);
+        PokeWord(0, static_cast<uint16_t>(at + 2), v.segment);
+    }
+}

@@ -1,0 +1,7 @@
+// Runs COMSPEC as a temporary shell on an enlarged copy of the program's
+// environment, with PROMPT set in the copy.
+#pragma once
+#include <stdint.h>
+#include "platform/short_string.h"
+
+int16_t Shell(const ShortString<127>& prompt);
