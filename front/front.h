@@ -11,7 +11,7 @@ extern McbRecord ChainMcb;
 extern int16_t ShellResult;
 
 // Runtime start, process context, console start, run sequence; never returns.
-[[noreturn]] void ProgramStart();
+extern "C" [[noreturn]] void ProgramStart();
 [[noreturn]] void RunSequence();
 
 void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& OutputName);

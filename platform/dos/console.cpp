@@ -1,0 +1,161 @@
+// The console on a PC BIOS: INT 10h video, INT 16h keyboard, the PIT's
+// channel 2 for the speaker, INT 15h AH=86h (or the BIOS tick) for delays.
+#include "platform/console.h"
+#include "platform/dos/vectors.h"
+#include "platform/memory.h"
+#include "platform/runtime.h"
+#include "platform/text_output.h"
+
+namespace {
+
+bool pendingScan = false;
+uint8_t pendingScanCode;
+
+struct Cursor {
+    uint8_t column, row;  // 0-based, as the BIOS has them
+};
+
+Cursor CursorPosition() {
+    uint16_t dx, cx;
+    asm volatile("int $0x10" : "=d"(dx), "=c"(cx) : "a"(0x0300), "b"(0) : "cc");
+    return Cursor{static_cast<uint8_t>(dx), static_cast<uint8_t>(dx >> 8)};
+}
+
+void SetCursorPosition(Cursor c) {
+    asm volatile("int $0x10"
+                 :
+                 : "a"(0x0200), "b"(0), "d"(static_cast<uint16_t>(c.row << 8 | c.column))
+                 : "cc");
+}
+
+const uint16_t BiosTickOffset = 0x006C;
+const uint16_t BiosColumnsOffset = 0x004A;
+
+void BreakExit() {
+    BreakFlag = 0;
+    DisableInterrupts();
+    PokeWord(BiosDataSegment, KeyboardTailOffset, PeekWord(BiosDataSegment, KeyboardHeadOffset));
+    EnableInterrupts();
+    BindOutputToConsole();
+    WriteLiteral("^C\r\n");
+    Halt(255);
+}
+
+}  // namespace
+
+void BiosTeletype(char c) {
+    asm volatile("int $0x10"
+                 :
+                 : "a"(static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(c))), "b"(0)
+                 : "cc");
+}
+
+void ConsoleStart() {
+    HookVector(0x1B, BreakHandler);
+    BindOutputToConsole();
+}
+
+uint8_t WhereX() { return static_cast<uint8_t>(CursorPosition().column + 1); }
+uint8_t WhereY() { return static_cast<uint8_t>(CursorPosition().row + 1); }
+
+void GotoXY(uint8_t column, uint8_t row) {
+    SetCursorPosition(Cursor{static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1)});
+}
+
+void ClearToEndOfLine() {
+    Cursor at = CursorPosition();
+    uint16_t columns = PeekWord(BiosDataSegment, BiosColumnsOffset);
+    if (at.column >= columns) return;
+    uint16_t attribute;  // of the cell under the cursor
+    asm volatile("int $0x10" : "=a"(attribute) : "a"(0x0800), "b"(0) : "cc");
+    // AH=09h writes the blanks without moving the cursor.
+    asm volatile("int $0x10"
+                 :
+                 : "a"(0x0920), "b"(attribute >> 8), "c"(columns - at.column)
+                 : "cc");
+}
+
+void Delay(uint16_t milliseconds) {
+    uint32_t micro = static_cast<uint32_t>(milliseconds) * 1000u;
+    uint16_t carry;
+    asm volatile("int $0x15\n\t"
+                 "sbbw %0, %0"
+                 : "=r"(carry)
+                 : "a"(0x8600), "c"(static_cast<uint16_t>(micro >> 16)),
+                   "d"(static_cast<uint16_t>(micro))
+                 : "cc", "memory");
+    if (!carry) return;
+    // No BIOS wait: count 55 ms ticks of the BIOS clock.
+    uint16_t ticks = static_cast<uint16_t>((milliseconds + 54u) / 55u);
+    while (ticks-- > 0) {
+        uint16_t start = PeekWord(BiosDataSegment, BiosTickOffset);
+        while (PeekWord(BiosDataSegment, BiosTickOffset) == start) {
+        }
+    }
+}
+
+void Sound(uint16_t hertz) {
+    if (hertz < 19) hertz = 19;  // the divisor must fit in 16 bits
+    uint16_t divisor = static_cast<uint16_t>(1193182u / hertz);
+    asm volatile("movb $0xB6, %%al\n\t"
+                 "outb %%al, $0x43\n\t"
+                 "movb %%bl, %%al\n\t"
+                 "outb %%al, $0x42\n\t"
+                 "movb %%bh, %%al\n\t"
+                 "outb %%al, $0x42\n\t"
+                 "inb $0x61, %%al\n\t"
+                 "orb $3, %%al\n\t"
+                 "outb %%al, $0x61"
+                 :
+                 : "b"(divisor)
+                 : "eax", "cc");
+}
+
+void NoSound() {
+    asm volatile("inb $0x61, %%al\n\t"
+                 "andb $0xFC, %%al\n\t"
+                 "outb %%al, $0x61"
+                 :
+                 :
+                 : "eax", "cc");
+}
+
+bool KeyPressed() {
+    if (pendingScan || BreakFlag) return true;
+    uint8_t none;
+    asm volatile("int $0x16\n\t"
+                 "setz %0"
+                 : "=q"(none)
+                 : "a"(0x0100)
+                 : "cc");
+    return !none;
+}
+
+char ReadKey() {
+    if (pendingScan) {
+        pendingScan = false;
+        return static_cast<char>(pendingScanCode);
+    }
+    if (BreakFlag) BreakExit();
+    uint16_t key;
+    asm volatile("int $0x16" : "=a"(key) : "a"(0x0000) : "cc");
+    if (BreakFlag) BreakExit();
+    if (static_cast<uint8_t>(key) == 0) {
+        pendingScan = true;
+        pendingScanCode = static_cast<uint8_t>(key >> 8);
+    }
+    return static_cast<char>(key);
+}
+
+uint16_t BiosGetCursorShape() {
+    uint16_t cx, dx;
+    asm volatile("int $0x10" : "=c"(cx), "=d"(dx) : "a"(0x0300), "b"(0) : "cc");
+    return cx;
+}
+
+void BiosSetCursorShape(uint16_t shape) {
+    asm volatile("int $0x10" : : "a"(0x0100), "c"(shape) : "cc");
+}
+
+void DisableInterrupts() { asm volatile("cli" : : : "memory"); }
+void EnableInterrupts() { asm volatile("sti" : : : "memory"); }

@@ -1,0 +1,39 @@
+# DOS build: the core and platform/dos compiled by g++ -m16, linked by ld
+# at origin 100h into the flat binary ARENA.COM.
+enable_language(ASM)
+
+file(GLOB DOS_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp
+    ${CMAKE_SOURCE_DIR}/platform/dos/*.S)
+
+set(DOS_CXX_FLAGS
+    -m16 -march=i386 -Os -std=c++17 -mregparm=3 -mpreferred-stack-boundary=2
+    -ffreestanding -fno-exceptions -fno-rtti -fno-pic -nostdlib
+    -fno-asynchronous-unwind-tables -fno-unwind-tables
+    -fno-stack-protector -fno-threadsafe-statics
+    -fno-tree-loop-distribute-patterns
+    -ffunction-sections -fdata-sections
+    -Wall -Wextra)
+
+add_library(arena_dos_objects OBJECT ${CORE_SOURCES} ${DOS_SOURCES})
+target_include_directories(arena_dos_objects PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(arena_dos_objects PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}>
+    $<$<COMPILE_LANGUAGE:ASM>:-m16>)
+
+set(ARENA_COM ${CMAKE_BINARY_DIR}/ARENA.COM)
+set(ARENA_MAP ${CMAKE_BINARY_DIR}/ARENA.MAP)
+add_custom_command(
+    OUTPUT ${ARENA_COM}
+    COMMAND ld -m elf_i386 -T ${CMAKE_SOURCE_DIR}/platform/dos/link.ld --gc-sections
+            -Map=${ARENA_MAP} -o ${ARENA_COM} $<TARGET_OBJECTS:arena_dos_objects>
+    DEPENDS arena_dos_objects $<TARGET_OBJECTS:arena_dos_objects>
+            ${CMAKE_SOURCE_DIR}/platform/dos/link.ld
+    COMMAND_EXPAND_LISTS
+    COMMENT "Linking ARENA.COM")
+add_custom_target(arena_com ALL DEPENDS ${ARENA_COM})
+
+enable_testing()
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/dos/dos_tests.cmake)
+    include(${CMAKE_SOURCE_DIR}/tests/dos/dos_tests.cmake)
+endif()
