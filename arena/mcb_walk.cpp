@@ -1,0 +1,41 @@
+#include "arena/mcb.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+
+uint16_t FirstMcbSegment() {
+    // The word just below the list of lists that INT 21h AH=52h points at.
+    FarPointer lists = DosListOfLists();
+    return PeekWord(lists.segment, static_cast<uint16_t>(lists.offset - 2));
+}
+
+void InitMcbWalk(McbRecord& record) {
+    record.McbSegment = FirstMcbSegment();
+    record.McbOffset = 0;
+    record.BlockType = 0;
+    record.OwnerPsp = 0;
+    record.ParentPsp = 0;
+    record.SizeParas = 0;
+    record.OwnerName.Clear();
+}
+
+void ReadMcb(McbRecord& record, bool& IsLast, bool& IsRoot) {
+    const uint16_t segment = record.McbSegment;
+    const uint16_t offset = record.McbOffset;
+    record.BlockType = static_cast<char>(PeekByte(segment, offset));
+    record.OwnerPsp = PeekWord(segment, static_cast<uint16_t>(offset + 1));
+    record.ParentPsp = PeekWord(record.OwnerPsp, PspParentOffset);
+    record.SizeParas = PeekWord(segment, static_cast<uint16_t>(offset + 3));
+    record.OwnerName.length = 8;
+    for (uint8_t i = 0; i < 8; ++i)
+        record.OwnerName.text[i] = static_cast<char>(PeekByte(segment, static_cast<uint16_t>(offset + 8 + i)));
+    // Anything but 'M' ends the chain: 'Z', or a damaged header.
+    IsLast = record.BlockType != 'M';
+    IsRoot = record.ParentPsp == record.OwnerPsp;
+}
+
+void AdvanceMcb(McbRecord& record) {
+    // Up to 21 bits: whole 64 KiB steps go into the segment, 1000h each.
+    uint32_t distance = (static_cast<uint32_t>(record.SizeParas) << 4) + record.McbOffset + 16;
+    record.McbOffset = static_cast<uint16_t>(distance);
+    record.McbSegment = static_cast<uint16_t>(record.McbSegment + (static_cast<uint16_t>(distance >> 16) << 12));
+}
