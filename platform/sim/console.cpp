@@ -3,6 +3,10 @@
 // memory at 0040:001Eh..003Dh, filled from the test's scheduled keys as
 // the clock passes their time.
 #include "platform/console.h"
+
+#include <functional>
+#include <utility>
+
 #include "platform/memory.h"
 #include "platform/runtime.h"
 #include "platform/sim/console.h"
@@ -24,16 +28,26 @@ uint16_t NextSlot(uint16_t offset) {
 
 bool pendingScan = false;
 uint8_t pendingScanCode = 0;
+uint64_t lastKeyMs = 0;
+std::function<void(uint16_t)> onDelay;
+
+// A program that polls for a key that never comes (none scheduled, or
+// interrupts left off) would spin for ever; after this much virtual time
+// since the last key arrived or was read the sim gives up.
+const uint64_t HangAfterMs = 10u * 60u * 1000u;
 
 void Log(const std::string& entry) { M().consoleLog.push_back(entry); }
 
-// Moves scheduled keys whose time has come into the BIOS buffer.
+// Moves scheduled keys whose time has come into the BIOS buffer.  With
+// interrupts off the keyboard interrupt waits, and so do the keys.
 void DeliverKeys() {
     sim::Machine& m = M();
+    if (!m.interruptsEnabled) return;
     while (!m.keys.empty() && m.keys.front().atMs <= m.clockMs) {
         sim::ScheduledKey key = m.keys.front();
         m.keys.pop_front();
         if (key.ctrlBreak) m.breakPending = true;
+        lastKeyMs = key.atMs;
         sim::PushBiosKey(key.ctrlBreak ? 0 : key.ascii, key.ctrlBreak ? 0 : key.scan);
     }
 }
@@ -46,10 +60,14 @@ void Advance(uint64_t ms) {
     DeliverKeys();
 }
 
+// As on DOS: the buffer emptied, ^C and a new line through the BIOS.
 void BreakExit() {
-    PokeWord(BiosDataSegment, KeyboardTailOffset, Head());
     M().breakPending = false;
-    M().screen += "^C\r\n";
+    DisableInterrupts();
+    PokeWord(BiosDataSegment, KeyboardTailOffset, Head());
+    EnableInterrupts();
+    BindOutputToConsole();
+    WriteLiteral("^C\r\n");
     Halt(255);
 }
 
@@ -61,7 +79,11 @@ void InitBiosKeyboard() {
     PokeWord(BiosDataSegment, KeyboardHeadOffset, BufferStart);
     PokeWord(BiosDataSegment, KeyboardTailOffset, BufferStart);
     pendingScan = false;
+    lastKeyMs = 0;
+    onDelay = nullptr;
 }
+
+void OnDelay(std::function<void(uint16_t)> callback) { onDelay = std::move(callback); }
 
 void PushBiosKey(uint8_t ascii, uint8_t scan) {
     uint16_t tail = Tail();
@@ -70,11 +92,21 @@ void PushBiosKey(uint8_t ascii, uint8_t scan) {
     PokeWord(BiosDataSegment, KeyboardTailOffset, NextSlot(tail));
 }
 
+namespace {
+// Kept in time order; keys of the same time stay in the order given.
+void Schedule(const ScheduledKey& key) {
+    std::deque<ScheduledKey>& keys = M().keys;
+    auto at = keys.end();
+    while (at != keys.begin() && (at - 1)->atMs > key.atMs) --at;
+    keys.insert(at, key);
+}
+}  // namespace
+
 void ScheduleKey(uint64_t atMs, uint8_t ascii, uint8_t scan) {
-    M().keys.push_back(ScheduledKey{atMs, ascii, scan, false});
+    Schedule(ScheduledKey{atMs, ascii, scan, false});
 }
 
-void ScheduleCtrlBreak(uint64_t atMs) { M().keys.push_back(ScheduledKey{atMs, 0, 0, true}); }
+void ScheduleCtrlBreak(uint64_t atMs) { Schedule(ScheduledKey{atMs, 0, 0, true}); }
 
 }  // namespace sim
 
@@ -105,7 +137,11 @@ void ClearToEndOfLine() { Log("ClearToEndOfLine"); }
 
 void Delay(uint16_t milliseconds) {
     Log("Delay " + std::to_string(milliseconds));
+    if (onDelay) onDelay(milliseconds);
     Advance(milliseconds);
+    sim::Machine& m = M();
+    bool keyWillCome = !m.keys.empty() && m.interruptsEnabled;
+    if (!keyWillCome && m.clockMs - lastKeyMs > HangAfterMs) throw sim::HangDetected{};
 }
 
 void Sound(uint16_t hertz) {
@@ -133,10 +169,11 @@ char ReadKey() {
     DeliverKeys();
     while (Head() == Tail()) {
         // Nothing will ever arrive: a wait without keys is a hang.
-        if (M().keys.empty()) throw sim::HangDetected{};
+        if (M().keys.empty() || !M().interruptsEnabled) throw sim::HangDetected{};
         M().clockMs = M().keys.front().atMs;
         DeliverKeys();
     }
+    lastKeyMs = M().clockMs;
     uint16_t head = Head();
     uint16_t key = PeekWord(BiosDataSegment, head);
     PokeWord(BiosDataSegment, KeyboardHeadOffset, NextSlot(head));
@@ -155,5 +192,12 @@ void BiosSetCursorShape(uint16_t shape) {
     M().cursorShape = shape;
 }
 
-void DisableInterrupts() { M().interruptsEnabled = false; }
-void EnableInterrupts() { M().interruptsEnabled = true; }
+void DisableInterrupts() {
+    Log("cli");
+    M().interruptsEnabled = false;
+}
+
+void EnableInterrupts() {
+    Log("sti");
+    M().interruptsEnabled = true;
+}
