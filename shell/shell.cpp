@@ -1,0 +1,82 @@
+#include "shell/shell.h"
+#include "environment/environment.h"
+#include "environment/path_parts.h"
+#include "environment/process_context.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/runtime.h"
+#include "platform/text_output.h"
+#include "shell/banner.h"
+#include "shell/dos_memory.h"
+#include "shell/shell_texts.h"
+
+namespace {
+
+const int16_t NoInterpreter = -1;
+const int16_t InsufficientMemory = 8;  // DOS error code
+const uint8_t FreeFailedExitCode = 7;
+
+// The environment copy of the shell being prepared or run.
+uint16_t copySegment;
+
+void PointPspAt(uint16_t environment) {
+    PokeWord(PrefixSeg, PspEnvironmentOffset, environment);
+}
+
+// A block that DOS will not take back ends the program.
+void ReleaseCopy() {
+    if (DosFree(copySegment)) return;
+    WriteLiteral(FreeFailedMessage);
+    WriteLineEnd();
+    Halt(FreeFailedExitCode);
+}
+
+// Halt runs this when a failed write ends the program while the copy is
+// alive; the PSP must not be left naming a block that is given back.
+void ReleaseCopyOnExit() {
+    PointPspAt(Context.CurrentEnvSeg);
+    DosFree(copySegment);
+}
+
+}  // namespace
+
+int16_t Shell(const ShortString<127>& prompt) {
+    const ShortString<127> promptName = MakeShortString<127>("PROMPT");
+    ShortString<127> shellPrompt = prompt;
+    if (shellPrompt.Empty()) {
+        shellPrompt.Assign("[", 1);
+        shellPrompt.Append(PathParts(Context.ProgramPath, PathName));
+        shellPrompt.Append("] ", 2);
+        shellPrompt.Append(GetEnvVar(promptName, Context.CurrentEnvSeg));
+    }
+    if (Context.ComSpecPath.Empty()) return NoInterpreter;
+
+    // The entries and the final zero; the trailer stays behind.
+    const uint16_t copyLength = static_cast<uint16_t>(EnvUsedSize(Context.CurrentEnvSeg) + 1);
+    // Room for a PROMPT entry added to a copy that held none.
+    int32_t size = static_cast<int32_t>(shellPrompt.length) + copyLength + 8;
+    DosAllocate(size, copySegment);
+    if (copySegment == 0) return InsufficientMemory;
+    if (size < copyLength) {  // a fallback block too small for the copy
+        ReleaseCopy();
+        return InsufficientMemory;
+    }
+
+    PushExitHook(ReleaseCopyOnExit);
+    MoveBytes(Context.CurrentEnvSeg, 0, copySegment, 0, copyLength);
+    // DOS hands the child the block named by the PSP's environment word.
+    PointPspAt(copySegment);
+    if (!SetEnvVar(promptName, shellPrompt, copySegment)) {
+        WriteLiteral(NoPromptRoomMessage);
+        WriteLineEnd();
+    }
+    WriteLineEnd();
+    WriteShellBanner();
+    ShortString<127> tail;
+    tail.Clear();
+    const int16_t code = ExecProgram(Context.ComSpecPath, tail);
+    PointPspAt(Context.CurrentEnvSeg);
+    PopExitHook();
+    ReleaseCopy();
+    return code;
+}
