@@ -26,14 +26,19 @@ void JoinFree(uint16_t segment) {
     while (PeekByte(segment, 0) == 'M' && PeekWord(segment, 1) == 0) {
         uint16_t next = static_cast<uint16_t>(segment + PeekWord(segment, 3) + 1);
         if (!IsHeader(next) || PeekWord(next, 1) != 0) return;
+        // A damaged arena can claim more than 64K paragraphs, or a block
+        // that wraps round onto itself: no sound chain joins that far.
+        uint32_t joined = static_cast<uint32_t>(PeekWord(segment, 3)) + PeekWord(next, 3) + 1;
+        if (joined > 0xFFFF) return;
         PokeByte(segment, 0, PeekByte(next, 0));
-        PokeWord(segment, 3, static_cast<uint16_t>(PeekWord(segment, 3) + PeekWord(next, 3) + 1));
+        PokeWord(segment, 3, static_cast<uint16_t>(joined));
     }
 }
 
 }  // namespace
 
 bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest) {
+    sim::DosAtWork busy;
     largest = 0;
     uint16_t mcb = FirstMcb();
     for (int guard = 0; guard < 65536 && IsHeader(mcb); ++guard) {
@@ -51,6 +56,7 @@ bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest)
                 }
                 PokeWord(mcb, 1, PrefixSeg);
                 segment = static_cast<uint16_t>(mcb + 1);
+                M().allocations.push_back(sim::Allocation{segment, paragraphs});
                 return true;
             }
             if (size > largest) largest = size;
@@ -62,6 +68,8 @@ bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest)
 }
 
 bool DosFreeBlock(uint16_t segment) {
+    sim::DosAtWork busy;
+    M().releases.push_back(segment);
     if (M().failFree) return false;
     uint16_t mcb = static_cast<uint16_t>(segment - 1);
     if (!IsHeader(mcb)) return false;

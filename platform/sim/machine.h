@@ -29,6 +29,29 @@ struct ScheduledKey {
     bool ctrlBreak;
 };
 
+// A linear range of `length` bytes from `start`, taken modulo 1 MiB, so a
+// window may run over the top of memory and wrap, as addresses do.
+struct Window {
+    uint32_t start;
+    uint32_t length;
+};
+
+// Watches the program's memory accesses.  While a watch is on, every access
+// outside all of its windows is counted and its linear address (the first
+// few) kept.  The simulated DOS's own bookkeeping is not watched.
+struct AccessWatch {
+    bool on = false;
+    std::vector<Window> windows;
+    uint32_t violations = 0;
+    std::vector<uint32_t> addresses;
+};
+
+// A block DOS granted: its segment and its size in paragraphs.
+struct Allocation {
+    uint16_t segment;
+    uint16_t paragraphs;
+};
+
 struct BeepRecord {
     uint16_t hertz;
     uint64_t startMs;
@@ -73,7 +96,24 @@ struct Machine {
     std::vector<ExecCall> execCalls;
     // Fault injection for memory blocks.
     bool failFree = false;
+
+    AccessWatch readWatch;
+    AccessWatch writeWatch;
+    uint32_t dosAtWork = 0;  // depth of the simulated DOS's own memory work
+    // Every block DOS granted and every release asked for, in order.
+    std::vector<Allocation> allocations;
+    std::vector<uint16_t> releases;
 };
+
+// Marks the simulated DOS at work for its lifetime: its accesses to the
+// arena are its own, not the program's.
+struct DosAtWork {
+    DosAtWork();
+    ~DosAtWork();
+};
+
+// Whether a linear address (modulo 1 MiB) lies in the window.
+bool InWindow(const Window& window, uint32_t linear);
 
 Machine& M();
 void Reset();  // a fresh machine; also resets the runtime's module state

@@ -4,7 +4,23 @@
 using sim::Linear;
 using sim::M;
 
-uint8_t PeekByte(uint16_t segment, uint16_t offset) { return M().memory[Linear(segment, offset)]; }
+namespace {
+
+void Watch(sim::AccessWatch& watch, uint32_t linear) {
+    if (!watch.on || M().dosAtWork != 0) return;
+    for (const sim::Window& window : watch.windows)
+        if (sim::InWindow(window, linear)) return;
+    ++watch.violations;
+    if (watch.addresses.size() < 16) watch.addresses.push_back(linear);
+}
+
+}  // namespace
+
+uint8_t PeekByte(uint16_t segment, uint16_t offset) {
+    uint32_t linear = Linear(segment, offset);
+    Watch(M().readWatch, linear);
+    return M().memory[linear];
+}
 
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
     return static_cast<uint16_t>(PeekByte(segment, offset) |
@@ -12,7 +28,9 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
 }
 
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-    M().memory[Linear(segment, offset)] = value;
+    uint32_t linear = Linear(segment, offset);
+    Watch(M().writeWatch, linear);
+    M().memory[linear] = value;
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
