@@ -1,0 +1,307 @@
+"""Runs batch lines on real DOS, headless: DOSBox, and FreeDOS in QEMU.
+
+Each run works in a fresh temporary directory that is removed when the run
+ends, has an outer timeout after which the emulator is killed, and hands
+back the files that DOS left behind.  Standard library only.
+"""
+
+import itertools
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+TOOLS = os.path.join(HERE, "tools")
+
+
+class RigError(Exception):
+    pass
+
+
+class RigTimeout(RigError):
+    pass
+
+
+class Run:
+    """What a run left: FILES (C:\\ on DOSBox; A:\\ by name and B:\\ as
+    "B:NAME" on FreeDOS), SERIAL (bytes sent to COM1 on FreeDOS) and STATUS
+    (QEMU's exit status)."""
+
+    def __init__(self, files, serial, status):
+        self.files = files
+        self.serial = serial
+        self.status = status
+
+
+def shared_dir():
+    """../shared beside the repository, or ARENA_SHARED when set."""
+    path = os.environ.get("ARENA_SHARED") or os.path.join(os.path.dirname(REPO), "shared")
+    if not os.path.isfile(os.path.join(path, "dos", "freedos-boot.img")):
+        raise RigError("no dos/freedos-boot.img under %s (set ARENA_SHARED)" % path)
+    return path
+
+
+def arena_com():
+    """The bytes of ARENA.COM: ARENA_COM when set, else build/dos/ARENA.COM."""
+    path = os.environ.get("ARENA_COM") or os.path.join(REPO, "build", "dos", "ARENA.COM")
+    with open(path, "rb") as f:
+        return f.read()
+
+
+_assembled = {}
+
+
+def helper(name):
+    """The bytes of tests/dos/tools/NAME.asm assembled by NASM as a .COM."""
+    if name not in _assembled:
+        source = os.path.join(TOOLS, name.lower() + ".asm")
+        with tempfile.TemporaryDirectory(prefix="arena-nasm-") as tmp:
+            out = os.path.join(tmp, "out.com")
+            subprocess.run(["nasm", "-f", "bin", "-o", out, source], check=True, timeout=60)
+            with open(out, "rb") as f:
+                _assembled[name] = f.read()
+    return _assembled[name]
+
+
+DOSBOX = "dosbox"
+FREEDOS = "freedos"
+SYSTEMS = (DOSBOX, FREEDOS)
+
+_ladders = itertools.count(1)
+
+
+def exit_code_lines(rc_file):
+    """Batch lines that save the last program's exit code in RC_FILE, a name
+    not used before in the run; exit_code reads it back.
+
+    IF ERRORLEVEL n is true for every code >= n.  The tens are found by a
+    falling ladder of GOTOs, then ten lines for that group's codes, of which
+    exactly one is true.  A redirection belongs to the whole line and opens
+    its file even when the IF is false, so the lines append (>>).  Shells
+    spend a few ms a line (FreeDOS), so few lines run: at most 26 + 10.
+    Labels are unique to each ladder (DOS reads 8 characters of a label).
+    """
+    label = "R%d_" % next(_ladders)
+    lines = ["ECHO RC >>%s" % rc_file]
+    lines += ["IF ERRORLEVEL %d0 GOTO %s%d" % (g, label, g) for g in range(25, 0, -1)]
+    for g in range(26):
+        lines.append(":%s%d" % (label, g))
+        for n in range(g * 10, min(g * 10 + 10, 256)):
+            below = "IF NOT ERRORLEVEL %d " % (n + 1) if n < 255 else ""
+            lines.append("%sIF ERRORLEVEL %d ECHO %d >>%s" % (below, n, n, rc_file))
+        lines.append("GOTO %sE" % label)
+    lines.append(":%sE" % label)
+    return lines
+
+
+def exit_code(files, rc_file):
+    """The exit code that exit_code_lines saved in RC_FILE."""
+    words = files.get(rc_file.upper(), b"").decode("ascii").split()
+    if len(words) != 2 or words[0] != "RC":
+        raise RigError("%s holds %r: the program never ended?" % (rc_file, words))
+    return int(words[1])
+
+
+def dos_text(lines):
+    return "".join(line + "\r\n" for line in lines).encode("cp437")
+
+
+def _run(command, timeout, env=None, cwd=None):
+    """Runs the emulator in its own process group; kills the group on timeout."""
+    proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, env=env, cwd=cwd,
+                            start_new_session=True)
+    try:
+        log, _ = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        log, _ = proc.communicate()
+        raise RigTimeout("%s still running after %ss:\n%s"
+                         % (command[0], timeout, log.decode("latin-1")[-2000:]))
+    return proc.returncode, log.decode("latin-1")
+
+
+def _put(folder, files):
+    for name, data in (files or {}).items():
+        with open(os.path.join(folder, name.upper()), "wb") as f:
+            f.write(data)
+
+
+DOSBOX_CONF = """\
+[sdl]
+output=surface
+[cpu]
+core=normal
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "{folder}"
+c:
+CALL RUN.BAT
+exit
+"""
+
+
+def run_dosbox(lines, files=None, timeout=60):
+    """Runs LINES as C:\\RUN.BAT in DOSBox, with a temporary folder as C:.
+
+    FILES maps DOS file names to bytes put into C:\\ first.  Returns a Run
+    with every file of C:\\ afterwards, keyed by upper-case name.  DOSBox
+    keeps its autoexec section in a small fixed buffer, hence the batch file.
+    """
+    with tempfile.TemporaryDirectory(prefix="arena-dosbox-") as tmp:
+        folder = os.path.join(tmp, "c")
+        os.mkdir(folder)
+        _put(folder, dict(files or {}, **{"RUN.BAT": dos_text(["@ECHO OFF"] + list(lines))}))
+        conf = os.path.join(tmp, "dosbox.conf")
+        with open(conf, "w") as f:
+            f.write(DOSBOX_CONF.format(folder=folder))
+        # DOSBox keeps its own settings under $HOME: give it the temporary one.
+        env = dict(os.environ, HOME=tmp, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        _run(["dosbox", "-conf", conf, "-noconsole"], timeout, env=env, cwd=tmp)
+        result = {}
+        _read_folder(folder, "", result)
+        return Run(result, b"", None)
+
+
+def _send_keys(steps, serial_path, monitor_path, stop, failures):
+    """For each (text, keys) step: wait until TEXT has come out of COM1 after
+    the previous step's text, then type KEYS through the QEMU monitor."""
+    try:
+        monitor = None
+        for _ in range(500):
+            try:
+                monitor = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                monitor.connect(monitor_path)
+                break
+            except OSError:
+                monitor.close()
+                monitor = None
+                if stop.wait(0.01):
+                    return
+        if monitor is None:
+            failures.append("no QEMU monitor at " + monitor_path)
+            return
+        with monitor:
+            seen = 0
+            for text, keys in steps:
+                wanted = text.encode("cp437")
+                while True:
+                    try:
+                        with open(serial_path, "rb") as f:
+                            serial = f.read()
+                    except FileNotFoundError:
+                        serial = b""
+                    found = serial.find(wanted, seen)
+                    if found >= 0:
+                        seen = found + len(wanted)
+                        break
+                    if stop.wait(0.02):
+                        failures.append("never saw %r on COM1" % text)
+                        return
+                for key in keys:
+                    monitor.sendall(b"sendkey " + key.encode("ascii") + b"\n")
+                    # A key is pressed and released over about 100 ms.
+                    time.sleep(0.15)
+    except OSError as error:
+        failures.append("monitor: %s" % error)
+
+
+def _read_folder(folder, prefix, result):
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                result[prefix + name.upper()] = f.read()
+
+
+def _mcopy_out(image, folder, prefix, result):
+    os.mkdir(folder)
+    subprocess.run(["mcopy", "-s", "-n", "-i", image, "::/", folder], check=True, timeout=60)
+    _read_folder(folder, prefix, result)
+
+
+def run_freedos(lines, files=None, timeout=60, keys=None, big_disk=False):
+    """Boots a copy of the FreeDOS floppy with LINES as AUTOEXEC.BAT.
+
+    FILES maps names to bytes put on A:\\.  QEXIT ends the run as the batch's
+    last line.  KEYS is a list of (text, [QEMU key names]) steps for
+    _send_keys.  BIG_DISK adds an empty 1.44 MB floppy as B: for outputs the
+    boot floppy has no room for.  Returns a Run.
+    """
+    with tempfile.TemporaryDirectory(prefix="arena-freedos-") as tmp:
+        boot = os.path.join(tmp, "a.img")
+        shutil.copyfile(os.path.join(shared_dir(), "dos", "freedos-boot.img"), boot)
+        os.chmod(boot, 0o644)
+        put = dict(files or {})
+        put["QEXIT.COM"] = helper("qexit")
+        # Echoing each line costs more than running it on FreeDOS.
+        put["AUTOEXEC.BAT"] = dos_text(["@ECHO OFF"] + list(lines) + ["QEXIT"])
+        folder = os.path.join(tmp, "in")
+        os.mkdir(folder)
+        _put(folder, put)
+        subprocess.run(["mcopy", "-o", "-i", boot] + [os.path.join(folder, n) for n in
+                                                      sorted(os.listdir(folder))] + ["::"],
+                       check=True, timeout=60)
+        serial_path = os.path.join(tmp, "serial.txt")
+        command = ["qemu-system-i386", "-display", "none", "-m", "16", "-no-reboot",
+                   "-drive", "file=%s,format=raw,if=floppy,index=0" % boot]
+        if big_disk:
+            second = os.path.join(tmp, "b.img")
+            subprocess.run(["mformat", "-C", "-f", "1440", "-v", "BIG", "-i", second, "::"],
+                           check=True, timeout=60)
+            command += ["-drive", "file=%s,format=raw,if=floppy,index=1" % second]
+        command += ["-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
+                    "-serial", "file:" + serial_path]
+        stop = threading.Event()
+        failures = []
+        typist = None
+        if keys:
+            monitor_path = os.path.join(tmp, "monitor.sock")
+            command += ["-monitor", "unix:%s,server,nowait" % monitor_path]
+            typist = threading.Thread(target=_send_keys,
+                                      args=(keys, serial_path, monitor_path, stop, failures))
+            typist.start()
+        try:
+            status, log = _run(command, timeout, cwd=tmp)
+        except RigTimeout as error:
+            raise RigTimeout("%s\nCOM1: %s\n%s" % (error, _read(serial_path)[-2000:],
+                                                   "; ".join(failures)))
+        finally:
+            stop.set()
+            if typist:
+                typist.join()
+        # isa-debug-exit gives (0 << 1) | 1; anything else means QEXIT never ran.
+        if status != 1:
+            raise RigError("QEMU ended with status %d before QEXIT:\n%s" % (status, log))
+        result = {}
+        _mcopy_out(boot, os.path.join(tmp, "a"), "", result)
+        if big_disk:
+            _mcopy_out(second, os.path.join(tmp, "b"), "B:", result)
+        if failures:
+            raise RigError("; ".join(failures))
+        return Run(result, _read(serial_path), status)
+
+
+def _read(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return b""
+
+
+def run(system, lines, files=None, timeout=60):
+    """run_dosbox or run_freedos, by SYSTEM."""
+    if system == DOSBOX:
+        return run_dosbox(lines, files, timeout=timeout)
+    return run_freedos(lines, files, timeout=timeout)

@@ -1,0 +1,91 @@
+"""The rig itself on both systems: exit codes through the batch ladder,
+files in and out, keys typed on FreeDOS, the outer timeout, and no trace
+left in the temporary directory."""
+
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+import rig
+
+# The ladder's edges: the first and the last group of ten, a group's first
+# and last code, three digits, and 255, which has no code above it.
+CODES = (0, 9, 10, 101, 250, 255)
+
+
+class RigCase:
+    system = None
+
+    def setUp(self):
+        self.saved_tempdir = tempfile.tempdir
+        self.scratch = tempfile.mkdtemp(prefix="arena-rig-test-")
+        tempfile.tempdir = self.scratch
+
+    def tearDown(self):
+        tempfile.tempdir = self.saved_tempdir
+        left = os.listdir(self.scratch)
+        shutil.rmtree(self.scratch)
+        self.assertEqual(left, [], "a run left files behind")
+
+    def run_dos(self, lines, files=None, timeout=60):
+        return rig.run(self.system, lines, files, timeout=timeout)
+
+    def test_exit_codes_reach_the_ladder(self):
+        lines = []
+        for code in CODES:
+            lines += ["EXITCODE %d" % code] + rig.exit_code_lines("RC%d.TXT" % code)
+        run = self.run_dos(lines, {"EXITCODE.COM": rig.helper("exitcode")})
+        self.assertEqual([rig.exit_code(run.files, "RC%d.TXT" % code) for code in CODES],
+                         list(CODES))
+
+    def test_files_go_in_and_come_back(self):
+        data = bytes(range(256)) * 3
+        run = self.run_dos(["COPY IN.BIN OUT.BIN >NUL"], {"in.bin": data})
+        self.assertEqual(run.files["IN.BIN"], data)
+        self.assertEqual(run.files["OUT.BIN"], data)
+
+    def test_a_hung_program_is_killed(self):
+        start = time.monotonic()
+        with self.assertRaises(rig.RigTimeout):
+            self.run_dos(["GETKEY"], {"GETKEY.COM": rig.helper("getkey")}, timeout=4)
+        self.assertLess(time.monotonic() - start, 15)
+
+    def test_a_ladder_for_a_program_that_never_ran_is_refused(self):
+        run = self.run_dos(["REM"])
+        with self.assertRaises(rig.RigError):
+            rig.exit_code(run.files, "RC.TXT")
+
+
+class DosBoxRig(RigCase, unittest.TestCase):
+    system = rig.DOSBOX
+
+
+class FreeDosRig(RigCase, unittest.TestCase):
+    system = rig.FREEDOS
+
+    def test_keys_are_typed_after_their_prompt(self):
+        lines = ["ECHO first >COM1", "GETKEY"] + rig.exit_code_lines("K1.TXT")
+        lines += ["ECHO second >COM1", "GETKEY"] + rig.exit_code_lines("K2.TXT")
+        run = rig.run_freedos(lines, {"GETKEY.COM": rig.helper("getkey")},
+                              keys=[("first", ["shift-a"]), ("second", ["ret"])])
+        self.assertEqual(rig.exit_code(run.files, "K1.TXT"), ord("A"))
+        self.assertEqual(rig.exit_code(run.files, "K2.TXT"), 13)
+        self.assertEqual(run.serial, b"first \r\nsecond \r\n")
+
+    def test_a_prompt_that_never_comes_fails_the_run(self):
+        with self.assertRaises(rig.RigError):
+            rig.run_freedos(["ECHO other >COM1"], keys=[("never", ["ret"])])
+
+    def test_the_second_disk_takes_what_the_floppy_cannot(self):
+        # Two copies of 700 KB do not fit beside the system on the boot floppy.
+        data = os.urandom(700 * 1024)
+        run = rig.run_freedos(["COPY BIG.BIN B:\\ONE.BIN >NUL", "COPY BIG.BIN B:\\TWO.BIN >NUL"],
+                              {"BIG.BIN": data}, big_disk=True)
+        self.assertEqual(run.files["B:ONE.BIN"], data)
+        self.assertEqual(run.files["B:TWO.BIN"], data)
+
+
+if __name__ == "__main__":
+    unittest.main()
