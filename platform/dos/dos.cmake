@@ -7,7 +7,7 @@ file(GLOB DOS_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/platform/dos/*.S)
 
 set(DOS_CXX_FLAGS
-    -m16 -march=i386 -Os -std=c++17 -mregparm=3 -mpreferred-stack-boundary=2
+    -m16 -march=i386 -Oz -fomit-frame-pointer -std=c++17 -mregparm=3 -mpreferred-stack-boundary=2
     -ffreestanding -fno-exceptions -fno-rtti -fno-pic -nostdlib
     -fno-asynchronous-unwind-tables -fno-unwind-tables
     -fno-stack-protector -fno-threadsafe-statics
