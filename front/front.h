@@ -9,6 +9,8 @@ extern ShortString<127> VarValue;
 extern bool ChainModeSelected;
 extern McbRecord ChainMcb;
 extern int16_t ShellResult;
+// "$e[1m[" NAME "] $e[0m$p$g", composed by the run sequence; no output uses it.
+extern ShortString<127> ComposedPrompt;
 
 // Runtime start, process context, console start, run sequence; never returns.
 extern "C" [[noreturn]] void ProgramStart();

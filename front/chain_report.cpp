@@ -1,0 +1,44 @@
+#include "front/front.h"
+#include "front/report_lines.h"
+#include "front/texts.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/text_output.h"
+
+void ShowMcbChain(McbRecord& record) {
+    bool isLast;
+    bool isRoot;
+    uint16_t number = 0;
+    InitMcbWalk(record);
+    for (;;) {
+        ReadMcb(record, isLast, isRoot);
+        ShowMcbBlock(record, static_cast<int16_t>(++number));
+        // A chain that never reaches a last block still ends: a header lies
+        // below 1 MiB.  As each header lies at least a paragraph above the
+        // one before, that also holds the walk to 65,536 blocks.
+        uint32_t next = LinearAddress(record.McbSegment, record.McbOffset) +
+                        ((static_cast<uint32_t>(record.SizeParas) + 1) << 4);
+        if (isLast || next >= 0x100000) return;
+        AdvanceMcb(record);
+    }
+}
+
+void ShowMcbBlock(McbRecord record, int16_t BlockNumber) {
+    const uint32_t linear = LinearAddress(record.McbSegment, record.McbOffset);
+    const uint16_t owner = record.OwnerPsp;
+    // Past 32767 the number goes on counting as an unsigned one.
+    const uint16_t fields[] = {
+        static_cast<uint16_t>(BlockNumber), record.McbSegment, record.McbOffset,
+        static_cast<uint16_t>(linear >> 16), static_cast<uint16_t>(linear),
+        static_cast<uint8_t>(record.BlockType), owner,
+        record.ParentPsp, PeekWord(owner, PspEnvironmentOffset),
+        static_cast<uint16_t>(record.SizeParas), static_cast<uint16_t>(record.SizeParas),
+    };
+    const uint16_t* rest = WriteReport(BlockHead, fields);
+    if (record.BlockType == 'M' || record.BlockType == 'Z') WriteChar(record.BlockType);
+    else WriteLiteral(BlockTypeError);
+    rest = WriteReport(BlockOwner, rest);
+    WriteText(OwnerTags + (owner == 0 ? 0 : owner == 8 ? 15 : 30), 15);
+    WriteString(record.OwnerName);
+    WriteReport(BlockTail, rest);
+}

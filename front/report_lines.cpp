@@ -1,0 +1,33 @@
+#include "front/report_lines.h"
+#include "front/hex.h"
+#include "front/texts.h"
+#include "platform/text_output.h"
+
+namespace {
+enum : uint8_t { FieldHexWord = 1, FieldHexByte, FieldNumber, FieldNumber3, FieldBytes };
+}  // namespace
+
+const uint16_t* WriteReport(const char* text, const uint16_t* fields) {
+    for (;;) {
+        const char* run = text;
+        while (static_cast<uint8_t>(*text) > FieldBytes) ++text;
+        WriteText(run, static_cast<uint16_t>(text - run));
+        const uint8_t mark = static_cast<uint8_t>(*text++);
+        if (mark == 0) return fields;
+        const uint16_t value = *fields++;
+        if (mark == FieldHexWord) {
+            WriteString(HexWord(value));
+        } else if (mark == FieldHexByte) {
+            WriteString(HexByte(static_cast<uint8_t>(value)));
+        } else {
+            WriteInt(mark == FieldBytes ? static_cast<int32_t>(value) << 4 : value,
+                     mark == FieldNumber3 ? 3 : 0);
+        }
+    }
+}
+
+void WriteAddressLine(const char* label, uint16_t length, uint16_t segment, uint16_t offset) {
+    WriteText(label, length);
+    const uint16_t fields[] = {segment, offset};
+    WriteReport(FIELD_HEX_WORD ":" FIELD_HEX_WORD ".\r\n", fields);
+}

@@ -1,0 +1,15 @@
+// Writing report lines: texts with field marks (front/texts.h), and
+// segment:offset addresses.
+#pragma once
+#include <stdint.h>
+
+// Writes `text` up to its zero byte, each field mark replaced by the next
+// of `fields`; gives the first field not used.
+const uint16_t* WriteReport(const char* text, const uint16_t* fields = nullptr);
+
+// label, SSSS:OOOO and a full stop, as one line.
+void WriteAddressLine(const char* label, uint16_t length, uint16_t segment, uint16_t offset);
+template <uint16_t N>
+inline void WriteAddressLine(const char (&label)[N], uint16_t segment, uint16_t offset) {
+    WriteAddressLine(label, N - 1, segment, offset);
+}

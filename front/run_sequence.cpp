@@ -1,0 +1,49 @@
+#include "environment/path_parts.h"
+#include "environment/process_context.h"
+#include "front/front.h"
+#include "front/report_lines.h"
+#include "front/texts.h"
+#include "platform/runtime.h"
+#include "platform/text_output.h"
+
+ShortString<127> VarName;
+ShortString<127> VarValue;
+bool ChainModeSelected;
+McbRecord ChainMcb;
+int16_t ShellResult;
+ShortString<127> ComposedPrompt;
+
+namespace {
+ShortString<255> InputName;
+ShortString<255> OutputName;
+}  // namespace
+
+void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& OutputName) {
+    BindOutput(OutputName);
+    BindInput(InputName);
+}
+
+void RunSequence() {
+    InputName.Clear();
+    OutputName.Clear();
+    BindStandardIo(InputName, OutputName);
+    ParseArguments(VarName, VarValue);
+
+    const ShortString<64> programName = PathParts(Context.ProgramPath, PathName);
+    ComposedPrompt.Assign(PromptOpen, sizeof PromptOpen - 1);
+    ComposedPrompt.Append(programName);
+    ComposedPrompt.Append(PromptClose, sizeof PromptClose - 1);
+
+    ChainModeSelected = VarName.Empty();
+    ShowHeading(ChainModeSelected);
+    if (ChainModeSelected) {
+        ShowMcbChain(ChainMcb);
+        WriteAddressLine(LastMcbLabel, ChainMcb.McbSegment, ChainMcb.McbOffset);
+    } else {
+        RunEnvironmentDemo();
+    }
+    WriteString(programName);
+    WriteLiteral(VersionText);
+    WriteLineEnd();
+    Halt(0);
+}

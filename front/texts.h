@@ -1,0 +1,61 @@
+// Every text the program writes, in one place.
+#pragma once
+
+// Marks inside report texts, each standing for the next of the values
+// handed to WriteReport (front/report_lines.h).
+#define FIELD_HEX_WORD "\x01"  // HexWord
+#define FIELD_HEX_BYTE "\x02"  // HexByte of the low byte
+#define FIELD_NUMBER "\x03"    // decimal, no leading blanks
+#define FIELD_NUMBER3 "\x04"   // decimal, right-aligned in 3 columns
+#define FIELD_BYTES "\x05"     // a count of paragraphs, as bytes in decimal
+
+inline constexpr char ChainTitle[] = "WALK MEMORY CONTROL BLOCK CHAIN";
+inline constexpr char EnvironmentTitle[] = "ENVIRONMENT MANIPULATION AND THE DOS SHELL";
+// The chain title's underline is the first 31 of these.
+inline constexpr char Underline[] = "===========================================";
+inline constexpr char HeadingLines[] =
+    "Current PSP (PrefixSeg) is " FIELD_HEX_WORD "\r\n"
+    "The parent PSP segment  is " FIELD_HEX_WORD "\r\n"
+    "The environment segment is " FIELD_HEX_WORD "\r\n"
+    "\r\n";
+
+// One block of the chain report: the head up to the type, then "M", "Z"
+// or "ERROR", the owner, its tag, the owner name and the rest.
+inline constexpr char BlockHead[] =
+    "MCB Block #" FIELD_NUMBER3 ": Address " FIELD_HEX_WORD ":" FIELD_HEX_WORD
+    "   Absolute: " FIELD_HEX_WORD FIELD_HEX_WORD "\r\n"
+    "   Block Type    : " FIELD_HEX_BYTE "   (";
+inline constexpr char BlockTypeError[] = "ERROR";
+inline constexpr char BlockOwner[] = ")\r\n   PSP of Owner  : " FIELD_HEX_WORD;
+// Fifteen characters each: free (owner 0), DOS (owner 8), any other owner.
+inline constexpr char OwnerTags[] =
+    " (free) Owner: "
+    " (DOS)  Owner: "
+    "        Owner: ";
+inline constexpr char BlockTail[] =
+    "\r\n"
+    "   PSP PARENT_ID : " FIELD_HEX_WORD "\r\n"
+    "   ENVSEG        : " FIELD_HEX_WORD "\r\n"
+    "   Size of MCB   : " FIELD_HEX_WORD " paragraphs (" FIELD_BYTES " bytes).\r\n"
+    "\r\n";
+inline constexpr char LastMcbLabel[] = "The last MCB in the chain is at ";
+
+inline constexpr char VersionText[] = " v1.00 Written Jan 17 1996";
+inline constexpr char PromptOpen[] = "$e[1m[";
+inline constexpr char PromptClose[] = "] $e[0m$p$g";
+
+inline constexpr char EnvironmentSizes[] =
+    "The master (root) Memory Control Block is at " FIELD_HEX_WORD ":" FIELD_HEX_WORD ".\r\n"
+    "The root environment is at " FIELD_HEX_WORD ":0000 and its maximum size is "
+    FIELD_NUMBER " bytes.\r\n"
+    "The master environment size is " FIELD_NUMBER " bytes.\r\n"
+    "Current environment (" FIELD_HEX_WORD ") size is " FIELD_NUMBER " bytes.\r\n";
+// Ten characters each, so that the name stands in column 11.
+inline constexpr char MasterValueLabel[] = "Master  : ";
+inline constexpr char CurrentValueLabel[] = "Current : ";
+inline constexpr char AfterValueLabel[] = "After   : ";
+inline constexpr char ValueOpen[] = "=\"";
+inline constexpr char ValueClose[] = "\"\r\n";
+// Line feed, carriage return and bell, then the message.
+inline constexpr char NoRoomMessage[] = "\n\r\a*** Insufficient environment space!\r\n";
+inline constexpr char ShellResultLabel[] = "\r\nShell() returned DOS code ";
