@@ -39,13 +39,11 @@ void DeleteEnvVar(const ShortString<127>& name, uint16_t segment) {
     uint16_t start;
     uint16_t next;
     if (!EditableEnd(segment, end) || !FindEntry(name, segment, end, start, next)) return;
-    // Everything from the following entry up to and including the final zero.
-    int32_t count = static_cast<int32_t>(EnvUsedSize(segment)) - next + 1;
-    if (count > 0) {
-        MoveBytes(segment, next, segment, start, static_cast<uint16_t>(count));
+    if (next <= end) {
+        // Everything from the following entry up to and including the final zero.
+        MoveBytes(segment, next, segment, start, static_cast<uint16_t>(end + 1 - next));
     } else {
-        PokeByte(segment, start, 0);
-        PokeByte(segment, static_cast<uint16_t>(start + 1), 0);
+        PokeWord(segment, start, 0);
     }
 }
 
@@ -54,28 +52,25 @@ bool SetEnvVar(const ShortString<127>& name, const ShortString<127>& value, uint
         DeleteEnvVar(name, segment);
         return true;
     }
-    // The entry and both its zero bytes must fit in 127 characters.
-    if (name.length + value.length > 124) return false;
-    ShortString<127> entry;
-    entry.Assign(name);
-    entry.Append('=');
-    entry.Append(value);
-    entry.Append('\0');
-    entry.Append('\0');
-
     uint16_t end;
-    if (!EditableEnd(segment, end)) return false;
+    // The entry and both its zero bytes must fit in 127 characters.
+    if (name.length + value.length > 124 || !EditableEnd(segment, end)) return false;
     // Counting an old value over 127 characters as 127 would change no
     // outcome: the new entry is shorter than such an old one either way.
     uint16_t start = 0;
     uint16_t next = 0;
     FindEntry(name, segment, end, start, next);
-    const int32_t old = next - start;
-    if (EnvMaxSize(segment) < static_cast<int32_t>(end) - old + entry.length) return false;
+    // No wrap: the end lies within 32 KiB, the old entry below it.
+    const uint8_t text = static_cast<uint8_t>(name.length + 1 + value.length);
+    if (EnvMaxSize(segment) < static_cast<uint16_t>(end - (next - start) + text + 2)) return false;
 
     DeleteEnvVar(name, segment);
     EditableEnd(segment, end);
-    for (uint8_t i = 0; i < entry.length; ++i)
-        PokeByte(segment, static_cast<uint16_t>(end + i), static_cast<uint8_t>(entry.text[i]));
+    for (uint8_t i = 0; i < text; ++i) {
+        char c = i < name.length ? name.text[i] : i == name.length ? '=' : value.text[i - name.length - 1];
+        PokeByte(segment, static_cast<uint16_t>(end + i), static_cast<uint8_t>(c));
+    }
+    // The entry's zero and the new final zero.
+    PokeWord(segment, static_cast<uint16_t>(end + text), 0);
     return true;
 }
