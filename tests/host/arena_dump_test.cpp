@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "front/front.h"
+#include "platform/memory.h"
+#include "platform/sim/builders.h"
+#include "platform/sim/machine.h"
+#include "tools/arena-dump/arena_dump.h"
+
+namespace {
+
+std::string Hex4(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+struct DumpRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+class ArenaDumpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::Reset();
+        path = ::testing::TempDir() + "arena_dump_test.bin";
+    }
+    void TearDown() override { std::remove(path.c_str()); }
+
+    // The simulated machine's memory as a dump file.
+    void SaveDump() { SaveBytes(sim::M().memory); }
+    void SaveBytes(const std::vector<uint8_t>& bytes) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+
+    DumpRun Dump(std::vector<std::string> options) {
+        options.insert(options.begin(), path);
+        DumpRun run;
+        run.code = RunArenaDump(options, run.out, run.err);
+        return run;
+    }
+
+    std::string path;
+};
+
+// What ARENA.COM prints in chain mode on the machine as it now stands: the
+// whole program, from its entry, on a copy of the machine.  The dump is the
+// machine before the program ran.
+std::string ProgramReport() {
+    std::vector<uint8_t> before = sim::M().memory;
+    try {
+        ProgramStart();
+    } catch (const sim::ExitRequest& exit) {
+        EXPECT_EQ(exit.code, 0);
+    }
+    std::string report = sim::M().standardOutput;
+    sim::M().memory = before;
+    return report;
+}
+
+TEST_F(ArenaDumpTest, PrintsTheProgramsOwnReportOfTheDumpedMachine) {
+    struct Case {
+        const char* what;
+        uint16_t programParagraphs;
+        const char* programPath;
+    };
+    const Case cases[] = {
+        {"program block, then a free block", 0x0390, "C:\\ARENA.COM"},
+        {"program owns the rest of memory", 0, "C:\\ARENA.COM"},
+        {"long name in a deep path", 0x0200, "C:\\TOOLS\\MEMORY\\LONGERNAME.COM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Reset();
+        sim::LayoutOptions options;
+        options.programParagraphs = c.programParagraphs;
+        options.programPath = c.programPath;
+        sim::Layout layout = sim::BuildDos(options);
+        SaveDump();
+        const std::string expected = ProgramReport();
+        ASSERT_NE(expected.find("MCB Block #  1"), std::string::npos);
+
+        DumpRun searched = Dump({"--psp", Hex4(layout.programPsp)});
+        EXPECT_EQ(searched.code, DumpOk) << searched.err;
+        EXPECT_EQ(searched.out, expected);
+        EXPECT_EQ(searched.err, "");
+
+        DumpRun given = Dump({"--first-mcb", Hex4(layout.firstMcb), "--psp=" + Hex4(layout.programPsp)});
+        EXPECT_EQ(given.code, DumpOk) << given.err;
+        EXPECT_EQ(given.out, expected);
+    }
+}
+
+TEST_F(ArenaDumpTest, WithoutAPspTheHeadingSaysSoInOneLine) {
+    sim::BuildDos();
+    SaveDump();
+    const std::string expected = ProgramReport();
+    DumpRun run = Dump({});
+    ASSERT_EQ(run.code, DumpOk) << run.err;
+
+    const std::string heading =
+        "\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n===============================\r\n"
+        "No PSP given (--psp SEG): PrefixSeg, its parent and environment not shown.\r\n\r\n";
+    EXPECT_EQ(run.out.substr(0, heading.size()), heading);
+    // From the first block to the closing line all is the program's report;
+    // the sign-off has no program name to show.
+    const size_t body = expected.find("MCB Block #");
+    const size_t signOff = expected.find("ARENA v1.00");
+    ASSERT_NE(signOff, std::string::npos);
+    EXPECT_EQ(run.out.substr(heading.size()),
+              expected.substr(body, signOff - body) + " v1.00 Written Jan 17 1996\r\n");
+}
+
+// A small chain by hand: DOS block, a program block, then the last block.
+void PutChain(uint16_t first, uint16_t top, char lastType = 'Z') {
+    sim::PutMcb(first, 'M', 8, 0x0040, "SD");
+    const uint16_t program = static_cast<uint16_t>(first + 0x41);
+    sim::PutMcb(program, 'M', static_cast<uint16_t>(program + 1), 0x0100, "PROG");
+    sim::PutPsp(static_cast<uint16_t>(program + 1), static_cast<uint16_t>(program + 1), 0);
+    const uint16_t last = static_cast<uint16_t>(program + 0x101);
+    sim::PutMcb(last, lastType, 0, static_cast<uint16_t>(top - last - 1));
+}
+
+TEST_F(ArenaDumpTest, SearchTakesTheLowestChainThatReachesTheTop) {
+    struct Case {
+        const char* what;
+        uint16_t biosKib;      // word at 0040:0013; 0 leaves it unset
+        uint16_t chainTop;     // where the chain's last block ends
+        uint16_t strayAt;      // a stray header below the chain (0: none)
+        char strayType;
+        uint16_t straySize;
+    };
+    const Case cases[] = {
+        {"640 KiB, BIOS word unset", 0, 0xA000, 0, 0, 0},
+        {"639 KiB: the chain ends at the BIOS top", 639, 0x9FC0, 0, 0, 0},
+        {"BIOS word says 639 KiB, chain ends at A000h", 639, 0xA000, 0, 0, 0},
+        {"stray Z whose block runs past the top", 640, 0xA000, 0x0100, 'Z', 0xA000},
+        {"stray M whose block ends on no header", 640, 0xA000, 0x0100, 'M', 0x0300},
+        {"stray M whose block ends inside a block of the chain", 640, 0xA000, 0x0100, 'M', 0x0520},
+        {"stray M whose block ends above the top", 640, 0xA000, 0x0180, 'M', 0xFF00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Reset();
+        if (c.biosKib) PokeWord(0x0040, 0x0013, c.biosKib);
+        PutChain(0x0600, c.chainTop);
+        if (c.strayAt) sim::PutMcb(c.strayAt, c.strayType, 0, c.straySize);
+        uint16_t found = 0;
+        const uint16_t top = ConventionalTop();
+        bool ok = FindFirstMcb(top, found) || FindFirstMcb(0xA000, found);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(found, 0x0600);
+        SaveDump();
+        DumpRun run = Dump({});
+        EXPECT_EQ(run.code, DumpOk) << run.err;
+        EXPECT_NE(run.out.find("MCB Block #  1: Address 0600:0000"), std::string::npos);
+    }
+}
+
+TEST_F(ArenaDumpTest, SearchFollowsTheLinkIntoUpperMemory) {
+    // DOS's block in the last paragraph below the top spans the adapter
+    // area and links the chain on to an upper memory block at C800h.
+    PutChain(0x0600, 0x9FFF, 'M');
+    sim::PutMcb(0x9FFF, 'M', 8, 0xC800 - 0x9FFF - 1, "SC");
+    sim::PutMcb(0xC800, 'Z', 0, 0x0FFF);
+    SaveDump();
+    DumpRun run = Dump({});
+    ASSERT_EQ(run.code, DumpOk) << run.err;
+    EXPECT_NE(run.out.find("MCB Block #  1: Address 0600:0000"), std::string::npos);
+    EXPECT_NE(run.out.find("The last MCB in the chain is at C600:2000."), std::string::npos);
+}
+
+TEST_F(ArenaDumpTest, BadInputGetsAMessageAndNoReport) {
+    sim::Layout layout = sim::BuildDos();
+    SaveDump();
+    struct Case {
+        std::vector<std::string> options;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--first-mcb", "0300"}, DumpNoChain, "0300:0000 is not an MCB: its type byte is 00h"},
+        {{"--first-mcb", "12345"}, DumpUsage, "'12345' is not a segment"},
+        {{"--first-mcb", "xyz"}, DumpUsage, "'xyz' is not a segment"},
+        {{"--first-mcb"}, DumpUsage, "--first-mcb needs a segment"},
+        {{"--psp", "0300"}, DumpNoChain, "0300:0000 is not a PSP"},
+        {{"--psp", Hex4(layout.programPsp), "--verbose"}, DumpUsage, "unknown option --verbose"},
+        {{"second.bin"}, DumpUsage, "more than one FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        DumpRun run = Dump(c.options);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+
+    DumpRun none;
+    none.code = RunArenaDump({}, none.out, none.err);
+    EXPECT_EQ(none.code, DumpUsage);
+    EXPECT_NE(none.err.find("no FILE given"), std::string::npos);
+    EXPECT_NE(none.err.find("usage: arena-dump FILE"), std::string::npos);
+
+    DumpRun missing;
+    missing.code = RunArenaDump({path + ".absent"}, missing.out, missing.err);
+    EXPECT_EQ(missing.code, DumpUsage);
+    EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
+}
+
+TEST_F(ArenaDumpTest, OnlyADumpOfExactlyOneMibIsTaken) {
+    sim::BuildDos();
+    const std::vector<uint8_t> memory = sim::M().memory;
+    const struct { size_t size; const char* holds; } cases[] = {
+        {0, "holds 0 bytes"},
+        {1048575, "holds 1048575 bytes"},
+        {640 * 1024, "holds 655360 bytes"},
+        {1048577, "holds more than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<uint8_t> bytes(memory);
+        bytes.resize(c.size);
+        SaveBytes(bytes);
+        DumpRun run = Dump({});
+        EXPECT_EQ(run.code, DumpUsage);
+        EXPECT_NE(run.err.find(c.holds), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("not exactly 1048576"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(ArenaDumpTest, NoChainReachesTheTop) {
+    sim::Layout layout = sim::BuildDos();
+    PokeByte(layout.freeMcb, 0, 0x00);  // the last header damaged
+    SaveDump();
+    DumpRun run = Dump({});
+    EXPECT_EQ(run.code, DumpNoChain);
+    EXPECT_NE(run.err.find("no chain of MCBs in the dump reaches the top of conventional memory (A000:0000)"),
+              std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ArenaDumpTest, ADamagedChainIsShownAsTheProgramShowsIt) {
+    sim::Layout layout = sim::BuildDos();
+    PokeByte(layout.freeMcb, 0, 0x00);
+    SaveDump();
+    const std::string expected = ProgramReport();
+    ASSERT_NE(expected.find("   (ERROR)"), std::string::npos);
+    DumpRun run = Dump({"--first-mcb", "253", "--psp", Hex4(layout.programPsp)});
+    EXPECT_EQ(run.code, DumpDamaged);
+    EXPECT_EQ(run.out, expected);
+    // The address as the walk holds it: within 64 KiB of the first MCB.
+    const std::string at = "0253:" + Hex4(static_cast<uint16_t>((layout.freeMcb - 0x0253) << 4));
+    EXPECT_NE(run.err.find("damaged header at " + at + " (type byte 00h)"),
+              std::string::npos) << run.err;
+}
+
+TEST_F(ArenaDumpTest, AChainThatLeavesTheDumpEndsAtTheLastBlockInside) {
+    struct Case {
+        const char* what;
+        uint16_t first;
+        const char* lastBlock;
+        const char* last;
+        const char* ends;
+    };
+    const Case cases[] = {
+        // Two headers of size 0 at the very top: the next would be at 1 MiB.
+        {"headers up to the last paragraph", 0xFFFE, "MCB Block #  2: Address FFFE:0010", "FFFE:0010", "ends at 100000h"},
+        // 0253h + FFFFh + 1 paragraphs lies past 1 MiB.
+        {"a block of FFFFh paragraphs", 0x0253, "MCB Block #  1: Address 0253:0000", "0253:0000", "ends at 102530h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Reset();
+        if (c.first == 0xFFFE) {
+            sim::PutMcb(0xFFFE, 'M', 0, 0);
+            sim::PutMcb(0xFFFF, 'M', 0, 0);
+        } else {
+            sim::PutMcb(c.first, 'M', 8, 0xFFFF);
+        }
+        SaveDump();
+        DumpRun run = Dump({"--first-mcb", Hex4(c.first)});
+        EXPECT_EQ(run.code, DumpLeavesDump);
+        // The last block shown is the last one inside; the closing line
+        // and the sign-off follow it.
+        const size_t lastShown = run.out.rfind("MCB Block #");
+        EXPECT_EQ(run.out.compare(lastShown, std::string(c.lastBlock).size(), c.lastBlock), 0) << run.out;
+        EXPECT_NE(run.out.find("The last MCB in the chain is at " + std::string(c.last) + ".\r\n v1.00"),
+                  std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("the chain leaves the dump: the block at " + std::string(c.last)),
+                  std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.ends), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(ArenaDumpTest, Cp437BecomesUtf8AndLineEndsStay) {
+    const struct { std::string cp437; std::string utf8; } cases[] = {
+        {"A=1\r\n", "A=1\r\n"},
+        {std::string("\0\x01\x02", 3), " \u263A\u263B"},
+        {"\xB3\xC4\xDA\xD9\x11", "\u2502\u2500\u250C\u2518\u25C4"},
+        {"\xE1\xFB\xFE\xFF\x7F", "\u00DF\u221A\u25A0\u00A0\u2302"},
+        {"\r", "\u266A"},            // a lone CR is a glyph like any control byte
+        {"\n\r", "\u25D9\u266A"},    // LF CR is no line end
+        {"\r\r\n", "\u266A\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8(c.cp437), c.utf8);
+}
+
+TEST_F(ArenaDumpTest, Utf8OptionTranslatesTheWholeReport) {
+    sim::Layout layout = sim::BuildDos();
+    // A name with box-drawing and control bytes, as a damaged or odd
+    // owner name can hold.
+    PokeByte(layout.freeMcb, 8, 0xB3);
+    PokeByte(layout.freeMcb, 9, 0x01);
+    SaveDump();
+    DumpRun plain = Dump({"--psp", Hex4(layout.programPsp)});
+    DumpRun utf8 = Dump({"--psp", Hex4(layout.programPsp), "--utf8"});
+    ASSERT_EQ(utf8.code, DumpOk);
+    EXPECT_NE(plain.out.find(std::string(" Owner: \xB3\x01\0\0\0\0\0\0\r\n", 18)), std::string::npos);
+    EXPECT_NE(utf8.out.find(" Owner: \u2502\u263A      \r\n"), std::string::npos);
+    EXPECT_EQ(utf8.out, Cp437ToUtf8(plain.out));
+}
+
+}  // namespace

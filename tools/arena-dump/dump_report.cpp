@@ -1,0 +1,131 @@
+#include <cstdio>
+
+#include "environment/path_parts.h"
+#include "environment/process_context.h"
+#include "front/front.h"
+#include "front/report_lines.h"
+#include "front/texts.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/sim/machine.h"
+#include "platform/text_output.h"
+#include "tools/arena-dump/arena_dump.h"
+
+namespace {
+
+const char NoPspLine[] = "No PSP given (--psp SEG): PrefixSeg, its parent and environment not shown.";
+
+std::string Hex(uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
+    return text;
+}
+
+// FirstMcbSegment reads the word below DOS's list of lists.  Any copy of
+// that word in the dump serves, so the simulated list of lists is pointed
+// just above the lowest one: the real list of lists holds one, and the
+// dump stays unchanged.  A dump without any copy gets the word at F000:FFFE
+// (the BIOS model byte), which no report line reads.
+void PointListOfListsAt(uint16_t firstMcb) {
+    sim::Machine& m = sim::M();
+    uint32_t at = 0xFFFFE;
+    for (uint32_t linear = 0; linear + 1 < m.memory.size(); ++linear) {
+        if (m.memory[linear] == (firstMcb & 0xFF) && m.memory[linear + 1] == (firstMcb >> 8)) {
+            at = linear;
+            break;
+        }
+    }
+    m.listOfListsSegment = static_cast<uint16_t>(at >> 4);
+    m.listOfListsOffset = static_cast<uint16_t>((at & 15) + 2);
+    PokeWord(static_cast<uint16_t>(at >> 4), static_cast<uint16_t>(at & 15), firstMcb);
+}
+
+bool IsHeader(uint16_t segment) {
+    uint8_t type = PeekByte(segment, 0);
+    return type == 'M' || type == 'Z';
+}
+
+void ShowHeadingWithoutPsp() {
+    WriteLineEnd();
+    WriteLiteral(ChainTitle);
+    WriteLineEnd();
+    WriteText(Underline, sizeof ChainTitle - 1);
+    WriteLineEnd();
+    WriteLiteral(NoPspLine);
+    WriteLineEnd();
+    WriteLineEnd();
+}
+
+}  // namespace
+
+int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    for (const std::string& arg : args) {
+        if (arg == "-h" || arg == "--help") {
+            out = DumpUsageText;
+            return DumpOk;
+        }
+    }
+    DumpOptions options;
+    std::string error;
+    if (!ParseDumpOptions(args, options, error)) {
+        err = "arena-dump: " + error + "\n" + DumpUsageText;
+        return DumpUsage;
+    }
+    sim::Reset();
+    if (!LoadDump(options.file, error)) {
+        err = "arena-dump: " + error + "\n";
+        return DumpUsage;
+    }
+
+    uint16_t firstMcb = options.firstMcb;
+    if (options.haveFirstMcb) {
+        if (!IsHeader(firstMcb)) {
+            err = "arena-dump: " + Hex(firstMcb, 4) + ":0000 is not an MCB: its type byte is " +
+                  Hex(PeekByte(firstMcb, 0), 2) + "h, not 4Dh (M) or 5Ah (Z)\n";
+            return DumpNoChain;
+        }
+    } else {
+        const uint16_t top = ConventionalTop();
+        if (!FindFirstMcb(top, firstMcb) && !(top != 0xA000 && FindFirstMcb(0xA000, firstMcb))) {
+            err = "arena-dump: no chain of MCBs in the dump reaches the top of conventional memory (" +
+                  Hex(top, 4) + ":0000); give --first-mcb SEG\n";
+            return DumpNoChain;
+        }
+    }
+    if (options.havePsp && PeekWord(options.psp, 0) != 0x20CD) {
+        err = "arena-dump: " + Hex(options.psp, 4) +
+              ":0000 is not a PSP: it does not begin with CD 20 (INT 20h)\n";
+        return DumpNoChain;
+    }
+
+    PointListOfListsAt(firstMcb);
+    BindOutput(ShortString<255>{});
+    if (options.havePsp) {
+        PrefixSeg = options.psp;
+        InitProcessContext();
+        ShowHeading(true);
+    } else {
+        Context = ProcessContext{};
+        ShowHeadingWithoutPsp();
+    }
+    ShowMcbChain(ChainMcb);
+    WriteAddressLine(LastMcbLabel, ChainMcb.McbSegment, ChainMcb.McbOffset);
+    WriteString(PathParts(Context.ProgramPath, PathName));
+    WriteLiteral(VersionText);
+    WriteLineEnd();
+    FlushOutput();
+    out = options.utf8 ? Cp437ToUtf8(sim::M().standardOutput) : sim::M().standardOutput;
+
+    const std::string last = Hex(ChainMcb.McbSegment, 4) + ":" + Hex(ChainMcb.McbOffset, 4);
+    if (ChainMcb.BlockType == 'Z') return DumpOk;
+    if (ChainMcb.BlockType == 'M') {
+        err = "arena-dump: the chain leaves the dump: the block at " + last + " ends at " +
+              Hex(LinearAddress(ChainMcb.McbSegment, ChainMcb.McbOffset) +
+                      ((static_cast<uint32_t>(ChainMcb.SizeParas) + 1) << 4), 6) +
+              "h, beyond 1 MiB\n";
+        return DumpLeavesDump;
+    }
+    err = "arena-dump: the chain ends at a damaged header at " + last + " (type byte " +
+          Hex(static_cast<uint8_t>(ChainMcb.BlockType), 2) + "h)\n";
+    return DumpDamaged;
+}
