@@ -47,10 +47,13 @@ def shared_dir():
     return path
 
 
+def arena_com_path():
+    """ARENA_COM when set, else build/dos/ARENA.COM."""
+    return os.environ.get("ARENA_COM") or os.path.join(REPO, "build", "dos", "ARENA.COM")
+
+
 def arena_com():
-    """The bytes of ARENA.COM: ARENA_COM when set, else build/dos/ARENA.COM."""
-    path = os.environ.get("ARENA_COM") or os.path.join(REPO, "build", "dos", "ARENA.COM")
-    with open(path, "rb") as f:
+    with open(arena_com_path(), "rb") as f:
         return f.read()
 
 
@@ -173,9 +176,16 @@ def run_dosbox(lines, files=None, timeout=60):
         return Run(result, b"", None)
 
 
+SETTLE = 0.1
+
+
 def _send_keys(steps, serial_path, monitor_path, stop, failures):
     """For each (text, keys) step: wait until TEXT has come out of COM1 after
-    the previous step's text, then type KEYS through the QEMU monitor."""
+    the previous step's text, then type KEYS through the QEMU monitor.
+
+    A program may write its prompt before it empties the keyboard buffer,
+    so the keys follow the text after SETTLE seconds; a text written after
+    the program is ready for keys is the safer choice."""
     try:
         monitor = None
         for _ in range(500):
@@ -208,6 +218,8 @@ def _send_keys(steps, serial_path, monitor_path, stop, failures):
                     if stop.wait(0.02):
                         failures.append("never saw %r on COM1" % text)
                         return
+                if stop.wait(SETTLE):
+                    return
                 for key in keys:
                     monitor.sendall(b"sendkey " + key.encode("ascii") + b"\n")
                     # A key is pressed and released over about 100 ms.

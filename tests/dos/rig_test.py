@@ -1,6 +1,6 @@
 """The rig itself on both systems: exit codes through the batch ladder,
-files in and out, keys typed on FreeDOS, the outer timeout, and no trace
-left in the temporary directory."""
+files in and out, keys typed by TYPEKEYS.COM and through QEMU, the outer
+timeout, and no trace left in the temporary directory."""
 
 import os
 import shutil
@@ -51,6 +51,15 @@ class RigCase:
         with self.assertRaises(rig.RigTimeout):
             self.run_dos(["GETKEY"], {"GETKEY.COM": rig.helper("getkey")}, timeout=4)
         self.assertLess(time.monotonic() - start, 15)
+
+    def test_typekeys_types_keys_and_pauses_while_programs_run(self):
+        lines = ["TYPEKEYS 9 A`b~"]
+        for n in range(3):
+            lines += ["GETKEY"] + rig.exit_code_lines("K%d.TXT" % n)
+        run = self.run_dos(lines, {"TYPEKEYS.COM": rig.helper("typekeys"),
+                                   "GETKEY.COM": rig.helper("getkey")})
+        self.assertEqual([rig.exit_code(run.files, "K%d.TXT" % n) for n in range(3)],
+                         [ord("A"), ord("b"), 13])
 
     def test_a_ladder_for_a_program_that_never_ran_is_refused(self):
         run = self.run_dos(["REM"])
