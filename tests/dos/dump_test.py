@@ -1,0 +1,108 @@
+"""arena-dump on a dump of FreeDOS in QEMU, against ARENA.COM's own chain
+report from the same boot.
+
+In chain mode ARENA.COM ends at once, so the dump is taken while a second
+run of the same A:\\R\\ARENA.COM waits at its "Press Enter" prompt in
+environment mode.  That run names a variable that exists nowhere, so it
+changes nothing in its environment, and it has allocated nothing yet:
+DOS gave it the same environment and PSP blocks as the first run, and the
+chain, the PSPs and the environments stand as they stood while the first
+run printed its report.  What differs in memory (the second run's command
+tail, the screen, the BIOS timer and keyboard areas) is read by no line of
+the report, so the reports must be equal byte for byte.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import floppy_session
+import rig
+
+ARENA_DUMP = os.environ.get("ARENA_DUMP") or os.path.join(rig.REPO, "build", "host", "arena-dump")
+WAITING = "to continue... "
+
+
+def arena_dump(*args):
+    if not os.path.isfile(ARENA_DUMP):
+        raise rig.RigError("no arena-dump at %s: build the host preset or set ARENA_DUMP"
+                           % ARENA_DUMP)
+    done = subprocess.run([ARENA_DUMP] + list(args), capture_output=True, timeout=60)
+    return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+
+
+class DumpOfFreeDos(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="arena-dump-test-")
+        image = floppy_session.floppy_copy(cls.folder)
+        floppy_session.put_files(image, {"R/ARENA.COM": rig.arena_com()})
+        lines = (["A:\\R\\ARENA.COM > A:\\OUT.TXT"] + rig.exit_code_lines("RC.TXT") +
+                 ["A:\\R\\ARENA.COM NOSUCHVAR > COM1"])
+        cls.serial, dump = floppy_session.boot(image, lines, timeout=90, dump_after=WAITING)
+        cls.dump_path = os.path.join(cls.folder, "freedos.bin")
+        with open(cls.dump_path, "wb") as f:
+            f.write(dump)
+        cls.report = floppy_session.read_file(image, "OUT.TXT")
+        cls.code = rig.exit_code({"RC.TXT": floppy_session.read_file(image, "RC.TXT") or b""},
+                                 "RC.TXT")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def heading_word(self, text, label):
+        found = re.search(re.escape(label) + rb"([0-9A-F]{4})\r\n", text)
+        self.assertIsNotNone(found, "no %r line in %r" % (label, text[:400]))
+        return found.group(1).decode("ascii")
+
+    def test_the_session_gave_a_report_and_a_dump(self):
+        self.assertEqual(self.code, 0)
+        self.assertTrue(self.report.startswith(b"\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n"))
+        self.assertTrue(self.report.endswith(b"\r\nARENA v1.00 Written Jan 17 1996\r\n"))
+        self.assertEqual(os.path.getsize(self.dump_path), 1 << 20)
+        # The waiting run got the PSP and the environment of the first.
+        for label in (b"Current PSP (PrefixSeg) is ", b"The environment segment is "):
+            self.assertEqual(self.heading_word(self.serial, label),
+                             self.heading_word(self.report, label))
+
+    def test_with_the_psp_the_report_is_the_programs_own(self):
+        psp = self.heading_word(self.report, b"Current PSP (PrefixSeg) is ")
+        code, out, err = arena_dump(self.dump_path, "--psp", psp)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out, self.report)
+
+    def test_the_first_mcb_given_or_searched_is_the_same(self):
+        first = re.search(rb"MCB Block #  1: Address ([0-9A-F]{4}):0000", self.report)
+        self.assertIsNotNone(first)
+        psp = self.heading_word(self.report, b"Current PSP (PrefixSeg) is ")
+        code, out, err = arena_dump(self.dump_path, "--first-mcb", first.group(1).decode(),
+                                    "--psp", psp)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual(out, self.report)
+
+    def test_without_the_psp_only_the_heading_and_sign_off_differ(self):
+        code, out, err = arena_dump(self.dump_path)
+        self.assertEqual((code, err), (0, ""))
+        heading, body = self.report.split(b"\r\n\r\n", 1)
+        self.assertEqual(out, b"\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n"
+                              b"===============================\r\n"
+                              b"No PSP given (--psp SEG): PrefixSeg, its parent and environment"
+                              b" not shown.\r\n\r\n" +
+                         body.replace(b"\r\nARENA v1.00", b"\r\n v1.00"))
+
+    def test_utf8_output_reads_as_the_report(self):
+        code, out, err = arena_dump(self.dump_path, "--utf8", "--psp",
+                                    self.heading_word(self.report, b"Current PSP (PrefixSeg) is "))
+        self.assertEqual((code, err), (0, ""))
+        text = out.decode("utf-8")
+        # Zero bytes of the owner names show as blanks; the rest is the
+        # report as code page 437 reads it.
+        self.assertEqual(text, self.report.replace(b"\0", b" ").decode("cp437"))
+
+
+if __name__ == "__main__":
+    unittest.main()

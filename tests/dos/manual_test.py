@@ -1,0 +1,65 @@
+"""doc/ARENA.TXT is a DOS text file: code page 437, CR LF line ends, lines
+of at most 80 columns, and it covers what the program prints."""
+
+import os
+import re
+import unittest
+
+import rig
+
+MANUAL = os.path.join(rig.REPO, "doc", "ARENA.TXT")
+
+
+class Manual(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with open(MANUAL, "rb") as f:
+            cls.data = f.read()
+        cls.lines = cls.data.split(b"\r\n")
+
+    def test_lines_end_in_cr_lf(self):
+        self.assertTrue(self.data.endswith(b"\r\n"))
+        self.assertEqual(self.lines[-1], b"")
+        for number, line in enumerate(self.lines, 1):
+            self.assertNotIn(b"\r", line, "line %d has a lone CR" % number)
+            self.assertNotIn(b"\n", line, "line %d has a lone LF" % number)
+
+    def test_lines_fit_in_80_columns(self):
+        for number, line in enumerate(self.lines, 1):
+            self.assertLessEqual(len(line), 80, "line %d: %r" % (number, line))
+
+    def test_text_is_code_page_437_without_control_bytes(self):
+        # Tabs, zero bytes, Ctrl-Z and the glyph bytes below 20h would show
+        # differently in TYPE, an editor and a viewer; DEL likewise.
+        for number, line in enumerate(self.lines, 1):
+            bad = [b for b in line if b < 0x20 or b == 0x7F]
+            self.assertEqual(bad, [], "line %d: %r" % (number, line))
+        # UTF-8 text read as code page 437 would still pass the test above:
+        # a file that decodes as UTF-8 with non-ASCII in it is the wrong code.
+        if any(b >= 0x80 for b in self.data):
+            with self.assertRaises(UnicodeDecodeError):
+                self.data.decode("utf-8")
+
+    def test_it_covers_the_modes_exit_codes_and_needs(self):
+        text = self.data.decode("cp437")
+        for code in ("0", "7", "101", "255"):
+            self.assertRegex(text, r"\n +%s  \S" % code, "exit code %s" % code)
+        for words in ("CHAIN MODE", "ENVIRONMENT MODE", "386", "DOS"):
+            self.assertIn(words, text)
+
+    def test_samples_are_the_programs_own_texts(self):
+        text = self.data.decode("cp437")
+        with open(os.path.join(rig.REPO, "front", "texts.h"), encoding="ascii") as f:
+            version = re.search(r'VersionText\[\] = "([^"]+)"', f.read()).group(1)
+        # One sign-off line per sample report.
+        self.assertEqual(text.count("\r\n    ARENA" + version + "\r\n"), 2)
+        for line in ("    WALK MEMORY CONTROL BLOCK CHAIN", "    ===============================",
+                     "    ENVIRONMENT MANIPULATION AND THE DOS SHELL",
+                     "    " + "=" * 43, "    Shell() returned DOS code 0"):
+            self.assertIn("\r\n" + line + "\r\n", text)
+        self.assertRegex(text, r"\r\n    The last MCB in the chain is at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n")
+        self.assertIn("\u2554\u2550\u2550\u2561 DOS Shell \u255e", text)
+
+
+if __name__ == "__main__":
+    unittest.main()

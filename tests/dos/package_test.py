@@ -1,0 +1,103 @@
+"""tools/package.py builds ARENA.ZIP; unpacked onto a copy of the FreeDOS
+boot floppy, BIN\\ARENA.COM runs from there.  The floppy has no unzip
+program, so the archive is unpacked on the host and the tree copied over
+with mcopy -s."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+import floppy_session
+import rig
+
+FIXED = ("APPINFO/ARENA.LSM", "BIN/ARENA.COM", "DOC/ARENA/ARENA.TXT")
+
+
+class Package(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="arena-package-test-")
+        cls.com = rig.arena_com()
+        com_path = os.path.join(cls.folder, "ARENA.COM")
+        with open(com_path, "wb") as f:
+            f.write(cls.com)
+        cls.zip_path = os.path.join(cls.folder, "ARENA.ZIP")
+        subprocess.run([sys.executable, os.path.join(rig.REPO, "tools", "package.py"),
+                        "--com", com_path, "--output", cls.zip_path],
+                       check=True, timeout=120, capture_output=True)
+        with zipfile.ZipFile(cls.zip_path) as archive:
+            cls.names = archive.namelist()
+            cls.tree = os.path.join(cls.folder, "tree")
+            archive.extractall(cls.tree)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def unpacked(self, name):
+        with open(os.path.join(self.tree, name), "rb") as f:
+            return f.read()
+
+    def test_the_archive_holds_program_manual_metadata_and_sources(self):
+        self.assertEqual(self.names[:3], list(FIXED))
+        self.assertEqual(self.unpacked("BIN/ARENA.COM"), self.com)
+        with open(os.path.join(rig.REPO, "doc", "ARENA.TXT"), "rb") as f:
+            self.assertEqual(self.unpacked("DOC/ARENA/ARENA.TXT"), f.read())
+        tracked = subprocess.run(["git", "-C", rig.REPO, "ls-files"], check=True,
+                                 capture_output=True, text=True).stdout.split()
+        self.assertEqual(sorted(self.names[3:]), sorted("SOURCE/ARENA/" + n for n in tracked))
+        self.assertIn("SOURCE/ARENA/front/run_sequence.cpp", self.names)
+        for name in tracked:
+            with open(os.path.join(rig.REPO, name), "rb") as f:
+                self.assertEqual(self.unpacked("SOURCE/ARENA/" + name), f.read(), name)
+
+    def test_the_lsm_is_in_the_usual_form(self):
+        lsm = self.unpacked("APPINFO/ARENA.LSM")
+        self.assertTrue(lsm.endswith(b"\r\n"))
+        lines = lsm.decode("ascii").split("\r\n")[:-1]
+        self.assertEqual((lines[0], lines[-1]), ("Begin3", "End"))
+        fields = {}
+        for line in lines[1:-1]:
+            if not line.startswith(" "):
+                name, _, value = line.partition(":")
+                fields[name] = value.strip()
+        self.assertEqual(fields["Title"], "ARENA")
+        self.assertEqual(fields["Version"], "1.00")
+        self.assertRegex(fields["Entered-date"], r"^\d{4}-\d\d-\d\d$")
+        for name in ("Description", "Keywords", "Author", "Platform", "Copying-policy"):
+            self.assertTrue(fields.get(name), name)
+
+    def test_one_commit_gives_the_same_archive(self):
+        again = os.path.join(self.folder, "AGAIN.ZIP")
+        subprocess.run([sys.executable, os.path.join(rig.REPO, "tools", "package.py"),
+                        "--com", os.path.join(self.folder, "ARENA.COM"), "--output", again],
+                       check=True, timeout=120, capture_output=True)
+        with open(self.zip_path, "rb") as first, open(again, "rb") as second:
+            self.assertEqual(first.read(), second.read())
+
+    def test_the_unpacked_tree_runs_on_freedos(self):
+        with tempfile.TemporaryDirectory(prefix="arena-package-floppy-") as disk:
+            image = floppy_session.floppy_copy(disk)
+            floppy_session.put_tree(image, self.tree)
+            lines = (["A:\\BIN\\ARENA.COM > A:\\PKG.TXT"] + rig.exit_code_lines("RC.TXT") +
+                     ["COPY A:\\DOC\\ARENA\\ARENA.TXT A:\\DOC.TXT > NUL"])
+            floppy_session.boot(image, lines, timeout=90)
+            report = floppy_session.read_file(image, "PKG.TXT")
+            code = rig.exit_code({"RC.TXT": floppy_session.read_file(image, "RC.TXT") or b""},
+                                 "RC.TXT")
+            manual = floppy_session.read_file(image, "DOC.TXT")
+        self.assertEqual(code, 0)
+        self.assertTrue(report.startswith(b"\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n"), report[:200])
+        self.assertIn(b"\r\nMCB Block #  1: Address ", report)
+        self.assertRegex(report, rb"\r\nThe last MCB in the chain is at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n"
+                                 rb"ARENA v1\.00 Written Jan 17 1996\r\n$")
+        # DOS reads the manual through the tree's folders.
+        self.assertEqual(manual, self.unpacked("DOC/ARENA/ARENA.TXT"))
+
+
+if __name__ == "__main__":
+    unittest.main()
