@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds ARENA.COM and runs it headless on DOSBox: tools/run.sh [ARGS].
+# The report goes to standard output; the exit code is the program's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/setup.sh
+cmake --preset dos >&2
+cmake --build --preset dos >&2
+exec python3 tools/run_arena.py "$@"

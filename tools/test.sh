@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds both targets and runs every test: the host tests on the simulated
+# machine, then the real-DOS tests on DOSBox and on FreeDOS in QEMU.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/setup.sh
+jobs=$(nproc)
+
+cmake --preset host
+cmake --build --preset host -j"$jobs"
+ctest --preset host -j"$jobs"
+
+cmake --preset dos
+cmake --build --preset dos -j"$jobs"
+ctest --preset dos -j"$jobs"
