@@ -44,9 +44,9 @@ class ShellCase:
                 lines.append("ENVSAVE OWN.BIN")
             if cls.system == rig.DOSBOX:
                 # Resident, and so before the first count of free memory: an
-                # Enter every half second for 6.5 s.  The wait discards those
+                # Enter every half second for 30 s.  The wait discards those
                 # typed before it begins and takes the first that comes after.
-                lines.append("KEYFEED" + " +9 ENTER" * 13)
+                lines.append("TYPEKEYS 9 " + "~`" * 60)
             else:
                 lines.append("ECHO RUN%d >COM1" % n)
             lines += ["MAXFREE >FREE%dA.TXT" % n, "ARENA AT X " + cls.output(n)]
@@ -54,7 +54,7 @@ class ShellCase:
             lines.append("MAXFREE >FREE%dB.TXT" % n)
         lines.append("SET COMSPEC=%s\\COMMAND.COM" % cls.drive)
         if cls.system == rig.DOSBOX:
-            files["KEYFEED.COM"] = rig.helper("keyfeed")
+            files["TYPEKEYS.COM"] = rig.helper("typekeys")
             cls.dos = rig.run_dosbox(lines, files, timeout=90)
             cls.outputs = [cls.dos.files["OUT1.TXT"], cls.dos.files["OUT2.TXT"]]
         else:
