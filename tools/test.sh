@@ -9,7 +9,9 @@ jobs=$(nproc)
 
 cmake --preset host
 cmake --build --preset host -j"$jobs"
-ctest --preset host -j"$jobs"
+ctest --preset host
+
+# Each real-DOS test works in temporary folders of its own.
 
 cmake --preset dos
 cmake --build --preset dos -j"$jobs"
