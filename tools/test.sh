@@ -11,8 +11,8 @@ cmake --preset host
 cmake --build --preset host -j"$jobs"
 ctest --preset host
 
-# Each real-DOS test works in temporary folders of its own.
-
+# Each real-DOS test works in temporary folders of its own, so they can
+# run side by side.
 cmake --preset dos
 cmake --build --preset dos -j"$jobs"
 ctest --preset dos -j"$jobs"
