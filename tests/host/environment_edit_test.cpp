@@ -132,10 +132,15 @@ TEST_F(EnvironmentEditTest, ABlockWithoutAPairOfZerosIn32KiBIsLeftAlone) {
         PokeByte(Block, static_cast<uint16_t>(at + 3), 0);
     }
     const std::string before = Memory(paragraphs);
+    sim::M().readWatch.on = sim::M().writeWatch.on = true;
+    sim::M().readWatch.windows = {{sim::Linear(Block - 1, 0), paragraphs * 16u + 16u}};
     EXPECT_FALSE(SetEnvVar(S("X"), S("2"), Block));
     EXPECT_FALSE(SetEnvVar(S("Y"), S("2"), Block));
     DeleteEnvVar(S("X"), Block);
     EXPECT_TRUE(SetEnvVar(S("X"), S(""), Block));
+    sim::M().readWatch.on = sim::M().writeWatch.on = false;
+    EXPECT_EQ(sim::M().readWatch.violations, 0u);
+    EXPECT_EQ(sim::M().writeWatch.violations, 0u);
     EXPECT_EQ(Memory(paragraphs), before);
 }
 
@@ -193,6 +198,9 @@ TEST_F(EnvironmentEditTest, RandomEditsKeepTheBlockWellFormedAndWithinItsCapacit
         if (model.empty()) image += std::string(1, '\0');
         PutBlock(paragraphs, image);
         const std::string guard = sim::ReadBytes(Block, capacity, Guard);
+        // Writes only inside the block; reads only from its MCB and itself.
+        sim::M().writeWatch.windows = {{sim::Linear(Block, 0), capacity}};
+        sim::M().readWatch.windows = {{sim::Linear(Block - 1, 0), capacity + 16u}};
 
         for (int step = 0; step < 40; ++step) {
             const std::string name = names[pick(8)];
@@ -200,6 +208,7 @@ TEST_F(EnvironmentEditTest, RandomEditsKeepTheBlockWellFormedAndWithinItsCapacit
             const uint32_t kind = pick(4);
             const std::string value = kind == 0 ? "" : text(pick(kind == 3 ? 130 : 30));
             bool expected = true;
+            sim::M().readWatch.on = sim::M().writeWatch.on = true;
             if (kind == 0 || value.empty()) {
                 if (kind == 0) {
                     DeleteEnvVar(S(name), Block);
@@ -216,6 +225,9 @@ TEST_F(EnvironmentEditTest, RandomEditsKeepTheBlockWellFormedAndWithinItsCapacit
                     << name << "=" << value << " in " << Size(model) << "+1 of " << capacity;
                 if (expected) model = next;
             }
+            sim::M().readWatch.on = sim::M().writeWatch.on = false;
+            ASSERT_EQ(sim::M().writeWatch.violations, 0u) << "wrote outside the block";
+            ASSERT_EQ(sim::M().readWatch.violations, 0u) << "read outside the block";
             if (!expected) {
                 ++refused;
                 ASSERT_EQ(Memory(paragraphs), before) << "a refused change wrote";

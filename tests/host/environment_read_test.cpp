@@ -60,13 +60,22 @@ TEST_F(EnvironmentReadTest, UsedSizeIsTheOffsetOfTheFinalZero) {
 
 TEST_F(EnvironmentReadTest, ScansStopAtOffset32768OfABlockWithoutAPairOfZeros) {
     PutUnendedBlock(std::string("Q=behind\0\0", 10));
+    sim::PutPsp(0x4000, 0x4000, Block);
+    PrefixSeg = 0x4000;
+    sim::AccessWatch& watch = sim::M().readWatch;
+    watch.on = true;
+    watch.windows = {{sim::Linear(Block, 0), EnvScanLimit + 1u}, {sim::Linear(0x4000, 0), 256}};
     EXPECT_EQ(EnvUsedSize(Block), 32769);
     EXPECT_EQ(Get("X"), "1");
     // The string at 32768 would match "Q" only by reading past the bound.
     EXPECT_EQ(Get("Q"), "");
+    EXPECT_EQ(Get(std::string(127, 'X')), "");
     uint16_t offset = EnvScanLimit;
     EXPECT_FALSE(NameMatches(S("Q"), Block, offset));
     EXPECT_EQ(offset, EnvScanLimit + 1);
+    ReadProgramPath();
+    watch.on = false;
+    EXPECT_EQ(watch.violations, 0u);
 }
 
 TEST_F(EnvironmentReadTest, MaxSizeIsTheMcbSizeInBytesIn16Bits) {

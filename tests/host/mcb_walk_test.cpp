@@ -210,8 +210,13 @@ TEST_F(McbWalkTest, RootSearchEndsAtTheLastBlockWithoutReadingBehindIt) {
     sim::PutMcb(0x100A, 'M', 0x100B, 1);
     sim::PutPsp(0x100B, 0x100B, 0);
     PrefixSeg = 0x0900;  // its parent line ends at zero
+    sim::AccessWatch& watch = sim::M().readWatch;
+    watch.on = true;
+    watch.windows = {{0, sim::Linear(0x100A, 0)}, {sim::Linear(0x100B, 0), sim::MemorySize - 0x100B0}};
     McbRecord r;
     FindRootMcb(r);
+    watch.on = false;
+    EXPECT_EQ(watch.violations, 0u);
     EXPECT_EQ(r.McbSegment, 0x1000);
     EXPECT_EQ(r.McbOffset, 4 * 0x20);  // the last block, with its own address
     EXPECT_EQ(r.BlockType, 'Z');
