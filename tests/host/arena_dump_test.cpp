@@ -178,6 +178,23 @@ TEST_F(ArenaDumpTest, SearchFollowsTheLinkIntoUpperMemory) {
     EXPECT_NE(run.out.find("The last MCB in the chain is at C600:2000."), std::string::npos);
 }
 
+TEST_F(ArenaDumpTest, SearchStopsAtAChainClosedBelowUnlinkedUpperMemory) {
+    // With upper memory unlinked (DOSBox), the chain's "Z" block ends at
+    // DOS's own header in the last paragraph below the top; that header
+    // alone is no chain.
+    PutChain(0x016F, 0x9FFF);
+    sim::PutMcb(0x9FFF, 'M', 8, 0x3000, "SC");
+    sim::PutMcb(0xD000, 'Z', 0, 0x0FFF);
+    uint16_t found = 0;
+    ASSERT_TRUE(FindFirstMcb(0xA000, found));
+    EXPECT_EQ(found, 0x016F);
+    SaveDump();
+    DumpRun run = Dump({});
+    ASSERT_EQ(run.code, DumpOk) << run.err;
+    EXPECT_NE(run.out.find("The last MCB in the chain is at 016F:"), std::string::npos);
+    EXPECT_EQ(run.out.find("Owner: SC"), std::string::npos);
+}
+
 TEST_F(ArenaDumpTest, BadInputGetsAMessageAndNoReport) {
     sim::Layout layout = sim::BuildDos();
     SaveDump();

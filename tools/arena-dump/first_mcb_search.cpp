@@ -1,16 +1,16 @@
 // The search for the first MCB in a dump.  A header is sound when its type
 // byte is "M" or "Z".  A chain of sound headers reaches the top of
 // conventional memory when, walking it from header to header (each next
-// one 16 * (size + 1) bytes higher) through "M" headers only:
-//  - a block ends exactly at the top (the usual last block, or the header
-//    DOS puts at the top when it links upper memory in), or
-//  - a header stands in the paragraph just below the top (the link header
-//    into upper memory when the top itself is not a block boundary).
-// A "Z" header, or an "M" block ending above the top elsewhere, stops the
-// walk without reaching it.  The lowest paragraph whose chain reaches the
-// top is taken as the first MCB: DOS's first MCB is the lowest header of
-// its chain, and a stray "M" or "Z" byte below it almost never has a size
-// word that lands on the top or on a header of that chain.
+// one 16 * (size + 1) bytes higher) through "M" headers only, one of its
+// blocks ends at the top or one paragraph below it.  The last block of a
+// classic chain ends at the top; when DOS manages upper memory it keeps a
+// header of its own in the last paragraph below the top, and the chain in
+// conventional memory ends at that header, linked to it by an "M" or, with
+// upper memory unlinked, closed by a "Z".
+// The lowest paragraph whose chain reaches the top is taken as the first
+// MCB: DOS's first MCB is the lowest header of its chain, and a stray "M"
+// or "Z" byte below it almost never has a size word that lands on the top
+// or on a header of that chain.
 #include "platform/memory.h"
 #include "tools/arena-dump/arena_dump.h"
 
@@ -29,7 +29,7 @@ bool FindFirstMcb(uint16_t top, uint16_t& segment) {
         uint8_t type = PeekByte(static_cast<uint16_t>(p), 0);
         if (type != 'M' && type != 'Z') continue;
         uint32_t end = p + PeekWord(static_cast<uint16_t>(p), 3) + 1u;
-        if (end == top || p + 1 == top) reaches[p] = true;
+        if (end == top || end + 1 == top) reaches[p] = true;
         else if (type == 'M' && end < top) reaches[p] = reaches[end];
     }
     for (uint32_t p = 0; p < top; ++p) {
