@@ -88,9 +88,10 @@ def exit_code_lines(rc_file):
     exactly one is true.  A redirection belongs to the whole line and opens
     its file even when the IF is false, so the lines append (>>).  Shells
     spend a few ms a line (FreeDOS), so few lines run: at most 26 + 10.
-    Labels are unique to each ladder (DOS reads 8 characters of a label).
+    Labels differ from ladder to ladder, 1000 of them in one batch file, and
+    stay within the 8 characters that DOS reads of a label.
     """
-    label = "R%d_" % next(_ladders)
+    label = "R%d_" % (next(_ladders) % 1000)
     lines = ["ECHO RC >>%s" % rc_file]
     lines += ["IF ERRORLEVEL %d0 GOTO %s%d" % (g, label, g) for g in range(25, 0, -1)]
     for g in range(26):
@@ -170,7 +171,9 @@ def run_dosbox(lines, files=None, timeout=60):
             f.write(DOSBOX_CONF.format(folder=folder))
         # DOSBox keeps its own settings under $HOME: give it the temporary one.
         env = dict(os.environ, HOME=tmp, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        _run(["dosbox", "-conf", conf, "-noconsole"], timeout, env=env, cwd=tmp)
+        status, log = _run(["dosbox", "-conf", conf, "-noconsole"], timeout, env=env, cwd=tmp)
+        if status != 0:
+            raise RigError("DOSBox ended with status %d:\n%s" % (status, log[-2000:]))
         result = {}
         _read_folder(folder, "", result)
         return Run(result, b"", None)
@@ -256,7 +259,7 @@ def run_freedos(lines, files=None, timeout=60, keys=None, big_disk=False):
         os.chmod(boot, 0o644)
         put = dict(files or {})
         put["QEXIT.COM"] = helper("qexit")
-        # Echoing each line costs more than running it on FreeDOS.
+        # On FreeDOS echoing a batch line takes about as long as running it.
         put["AUTOEXEC.BAT"] = dos_text(["@ECHO OFF"] + list(lines) + ["QEXIT"])
         folder = os.path.join(tmp, "in")
         os.mkdir(folder)
