@@ -28,7 +28,9 @@ class ArenaDumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sim::Reset();
-        path = ::testing::TempDir() + "arena_dump_test.bin";
+        // One file per test: ctest runs the tests of this suite side by side.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        path = ::testing::TempDir() + "arena_dump_" + test->name() + ".bin";
     }
     void TearDown() override { std::remove(path.c_str()); }
 
