@@ -56,7 +56,7 @@ bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest)
                 }
                 PokeWord(mcb, 1, PrefixSeg);
                 segment = static_cast<uint16_t>(mcb + 1);
-                M().allocations.push_back(sim::Allocation{segment, paragraphs});
+                M().allocations.push_back(sim::Allocation{segment, paragraphs, false});
                 return true;
             }
             if (size > largest) largest = size;
@@ -74,6 +74,8 @@ bool DosFreeBlock(uint16_t segment) {
     uint16_t mcb = static_cast<uint16_t>(segment - 1);
     if (!IsHeader(mcb)) return false;
     PokeWord(mcb, 1, 0);
+    for (sim::Allocation& block : M().allocations)
+        if (block.segment == segment) block.released = true;
     return true;
 }
 

@@ -42,14 +42,17 @@ struct Window {
 struct AccessWatch {
     bool on = false;
     std::vector<Window> windows;
+    bool grantedBlocks = false;  // blocks DOS granted and has not taken back count as windows
     uint32_t violations = 0;
     std::vector<uint32_t> addresses;
 };
 
-// A block DOS granted: its segment and its size in paragraphs.
+// A block DOS granted: its segment, its size in paragraphs, and whether
+// DOS has taken it back.
 struct Allocation {
     uint16_t segment;
     uint16_t paragraphs;
+    bool released;
 };
 
 struct BeepRecord {

@@ -10,6 +10,13 @@ void Watch(sim::AccessWatch& watch, uint32_t linear) {
     if (!watch.on || M().dosAtWork != 0) return;
     for (const sim::Window& window : watch.windows)
         if (sim::InWindow(window, linear)) return;
+    if (watch.grantedBlocks)
+        for (const sim::Allocation& block : M().allocations)
+            if (!block.released &&
+                sim::InWindow(sim::Window{sim::Linear(block.segment, 0),
+                                          static_cast<uint32_t>(block.paragraphs) << 4},
+                              linear))
+                return;
     ++watch.violations;
     if (watch.addresses.size() < 16) watch.addresses.push_back(linear);
 }
