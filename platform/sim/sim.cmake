@@ -24,3 +24,5 @@ file(GLOB HOST_TOOL_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*/tool.cma
 foreach(tool_cmake ${HOST_TOOL_CMAKE})
     include(${tool_cmake})
 endforeach()
+
+include(${CMAKE_SOURCE_DIR}/fuzz/fuzz_test.cmake)

@@ -1,0 +1,16 @@
+// libFuzzer entry: one input lays out the simulated machine (fuzz_input.h)
+// and drives three runs on it: the chain report, direct environment edits,
+// and the environment demonstration with a test interpreter.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/phases.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const Plan plan = ParsePlan(data, size);
+    const StartState start = BuildStart(plan);
+    RunChainPhase(plan, start);
+    RunEditPhase(plan, start);
+    RunDemoPhase(plan, start);
+    return 0;
+}

@@ -1,0 +1,139 @@
+// The chain report on hostile memory.  The report is worked out here from
+// the start memory by the DOS rules (a header follows 16 * (size + 1)
+// bytes above the one before; anything but 'M' ends the chain; the walk
+// ends before a header that would lie at or above 1 MiB) and must be what
+// the program printed, byte for byte.  The report writes no memory.
+#include <algorithm>
+#include <cstdio>
+
+#include "environment/path_parts.h"
+#include "environment/process_context.h"
+#include "front/front.h"
+#include "fuzz/phases.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/runtime.h"
+#include "platform/sim/console.h"
+#include "platform/sim/machine.h"
+
+namespace {
+
+const std::vector<uint8_t>* memory;
+
+uint8_t Byte(uint32_t linear) { return (*memory)[linear & (sim::MemorySize - 1)]; }
+uint16_t Word(uint16_t segment, uint16_t offset) {
+    return static_cast<uint16_t>(Byte(sim::Linear(segment, offset)) |
+                                 Byte(sim::Linear(segment, static_cast<uint16_t>(offset + 1))) << 8);
+}
+
+std::string Hex4(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+std::string ExpectedReport(uint16_t psp, uint16_t environment) {
+    std::string out = "\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n" + std::string(31, '=') + "\r\n";
+    out += "Current PSP (PrefixSeg) is " + Hex4(psp) + "\r\n";
+    out += "The parent PSP segment  is " + Hex4(Word(psp, 0x16)) + "\r\n";
+    out += "The environment segment is " + Hex4(environment) + "\r\n\r\n";
+
+    const sim::Machine& m = sim::M();
+    uint16_t segment = Word(m.listOfListsSegment, static_cast<uint16_t>(m.listOfListsOffset - 2));
+    uint16_t offset = 0;
+    for (uint32_t number = 1;; ++number) {
+        uint32_t at = (static_cast<uint32_t>(segment) << 4) + offset;
+        uint8_t type = Byte(at);
+        uint16_t owner = static_cast<uint16_t>(Byte(at + 1) | Byte(at + 2) << 8);
+        uint16_t size = static_cast<uint16_t>(Byte(at + 3) | Byte(at + 4) << 8);
+        char line[96];
+        std::snprintf(line, sizeof line, "MCB Block #%3u: Address %04X:%04X   Absolute: %08X\r\n",
+                      static_cast<uint16_t>(number), segment, offset, at);
+        out += line;
+        std::snprintf(line, sizeof line, "   Block Type    : %02X   (", type);
+        out += line;
+        out += type == 'M' || type == 'Z' ? std::string(1, static_cast<char>(type)) + ")" : "ERROR)";
+        out += "\r\n   PSP of Owner  : " + Hex4(owner);
+        out += owner == 0 ? " (free)" : owner == 8 ? " (DOS) " : "       ";
+        out += " Owner: ";
+        for (uint32_t i = 8; i < 16; ++i) out += static_cast<char>(Byte(at + i));
+        out += "\r\n   PSP PARENT_ID : " + Hex4(Word(owner, 0x16));
+        out += "\r\n   ENVSEG        : " + Hex4(Word(owner, 0x2C));
+        std::snprintf(line, sizeof line, "\r\n   Size of MCB   : %04X paragraphs (%u bytes).\r\n\r\n",
+                      size, static_cast<uint32_t>(size) << 4);
+        out += line;
+        uint32_t next = at + ((static_cast<uint32_t>(size) + 1) << 4);
+        if (type != 'M' || next >= 0x100000) break;
+        uint32_t distance = (static_cast<uint32_t>(size) << 4) + offset + 16;
+        offset = static_cast<uint16_t>(distance);
+        segment = static_cast<uint16_t>(segment + ((distance >> 16) << 12));
+    }
+    out += "The last MCB in the chain is at " + Hex4(segment) + ":" + Hex4(offset) + ".\r\n";
+    return out;
+}
+
+}  // namespace
+
+// No arguments: the chain report.
+void LoadWithoutArguments(const Plan& plan, const StartState& start) {
+    LoadStart(plan, start);
+    sim::Machine& m = sim::M();
+    m.memory[sim::Linear(start.psp, PspCommandTailOffset)] = 0;
+    m.memory[sim::Linear(start.psp, PspCommandTailOffset + 1)] = '\r';
+}
+
+void RunChainPhase(const Plan& plan, const StartState& start) {
+    // The report reads memory while the runtime and the console have their
+    // vectors hooked, and a chain may run through the vector table.
+    LoadWithoutArguments(plan, start);
+    sim::Machine& m = sim::M();
+    static std::vector<uint8_t> before;
+    before = m.memory;
+    RuntimeStart();
+    const std::vector<uint8_t> runtimeHooked = VectorTable();
+    ConsoleStart();
+    const std::vector<uint8_t> hooked = VectorTable();
+    m.memory = before;
+    m.hookedVectorWrites = 0;
+
+    const uint16_t shape = m.cursorShape;
+    m.writeWatch.on = true;
+    m.writeWatch.windows = {sim::Window{0, 0x400}};  // the runtime's and the console's hooks
+
+    // A PSP over the vector table can find arguments the hooks wrote there.
+    sim::ScheduleKey(1, '\r', 0x1C);
+    uint8_t code = RunProgram();
+    m.writeWatch.on = false;
+    if (!ChainModeSelected) return;
+
+    // The process context is read before the console hooks its vector.
+    static std::vector<uint8_t> seen;
+    seen = before;
+    std::copy(runtimeHooked.begin(), runtimeHooked.end(), seen.begin());
+    memory = &seen;
+    const uint16_t environment = Word(start.psp, PspEnvironmentOffset);
+    std::copy(hooked.begin(), hooked.end(), seen.begin());
+    std::string expected = ExpectedReport(start.psp, environment);
+    expected += std::string(PathParts(Context.ProgramPath, PathName).text,
+                            PathParts(Context.ProgramPath, PathName).length);
+    expected += " v1.00 Written Jan 17 1996\r\n";
+
+    if (m.writeWatch.violations != 0)
+        Fail("chain report wrote memory at " + Hex(m.writeWatch.addresses[0]));
+    if (m.memory != before) Fail("chain report left memory changed (vectors not restored?)");
+    if (m.cursorShape != shape) Fail("chain report changed the cursor shape");
+    const bool faulted = (plan.flags & FlagWriteFault) && expected.size() > plan.faultAfter;
+    if (code != (faulted ? 101 : 0)) Fail("chain report ended with exit code " + std::to_string(code));
+    if (faulted) {
+        if (m.standardError != "Runtime error 101: disk write error\r\n")
+            Fail("no runtime error report after a failed write: " + m.standardError);
+        if (expected.compare(0, m.standardOutput.size(), m.standardOutput) != 0)
+            Fail("chain report before the failed write differs from the chain in memory");
+    } else if (m.standardOutput != expected) {
+        size_t at = 0;
+        while (at < expected.size() && at < m.standardOutput.size() && expected[at] == m.standardOutput[at]) ++at;
+        Fail("chain report differs from the chain in memory at byte " + std::to_string(at) +
+             ":\nexpected " + Escape(expected.substr(at > 80 ? at - 80 : 0, 160)) +
+             "\n     got " + Escape(m.standardOutput.substr(at > 80 ? at - 80 : 0, 160)));
+    }
+}

@@ -1,0 +1,192 @@
+// The whole program in environment mode, with a test child as the command
+// interpreter.  The program may write only its own environment block
+// (within its capacity), the blocks DOS granted it while it holds them,
+// the BIOS keyboard buffer, the PSP's environment word and the vector
+// table; at every way out the vectors, the cursor shape and the PSP word
+// are what they were, and every block DOS granted has been given back.
+#include <algorithm>
+
+#include "environment/path_parts.h"
+#include "environment/process_context.h"
+#include "front/front.h"
+#include "fuzz/env_model.h"
+#include "fuzz/phases.h"
+#include "platform/dos.h"
+#include "platform/sim/console.h"
+#include "platform/sim/machine.h"
+
+namespace {
+
+const std::string PromptRoomMessage = "\n\r\a*** Insufficient environment space for custom prompt!\r\n";
+const size_t BannerBytes = 8 * 72;
+// The BIOS keyboard buffer's head and tail words and the buffer itself.
+const sim::Window KeyboardBuffer{0x41A, 0x24};
+
+struct Range {
+    uint32_t start;
+    uint32_t length;
+};
+
+bool Overlap(const Range& a, const Range& b) {
+    return sim::InWindow(sim::Window{a.start, a.length}, b.start) ||
+           sim::InWindow(sim::Window{b.start, b.length}, a.start);
+}
+
+// EnvUsedSize as DOS memory gives it: the scan for a pair of zero bytes
+// from offset 0, whatever the first byte.
+uint32_t UsedSize(const EnvImage& image) {
+    uint32_t i = 0;
+    while (i < 32768 && (image.bytes[i] != 0 || image.bytes[i + 1] != 0)) ++i;
+    return i + 1;
+}
+
+std::string Text(const ShortString<127>& s) { return std::string(s.text, s.length); }
+
+struct Demo {
+    const Plan& plan;
+    std::vector<uint8_t> before;
+    uint16_t own;
+    EnvImage ownBefore;
+    Range ownRange;
+    Range pspRange;
+    int execs = 0;
+
+    // The interpreter: it checks the environment copy it was handed.
+    int16_t Child(const sim::ExecCall& call) {
+        ++execs;
+        sim::Machine& m = sim::M();
+        const sim::Allocation* copy = nullptr;
+        for (const sim::Allocation& block : m.allocations)
+            if (block.segment == call.environmentSegment && !block.released) copy = &block;
+        if (!copy) Fail("the interpreter's environment " + Hex(call.environmentSegment) +
+                        " is not a block DOS granted the program");
+        const uint32_t granted = static_cast<uint32_t>(copy->paragraphs) << 4;
+        const EnvImage ownNow = ReadEnvImage(own);
+        const uint32_t copyLength = UsedSize(ownNow) + 1;
+        if (copyLength > granted) Fail("the interpreter ran with a copy larger than its block");
+        const Range copyRange{sim::Linear(copy->segment, 0), granted};
+        uint32_t ownFinal;
+        if (Overlap(copyRange, ownRange) || Overlap(copyRange, pspRange) ||
+            !FinalZero(ownNow, ownFinal))
+            return plan.childCode;
+
+        m.memory.swap(before);
+        EnvImage expected = ReadEnvImage(copy->segment);
+        m.memory.swap(before);
+        std::copy(ownNow.bytes.begin(), ownNow.bytes.begin() + copyLength, expected.bytes.begin());
+        expected.capacity = static_cast<uint16_t>(granted);
+        const ShortString<64> name = PathParts(Context.ProgramPath, PathName);
+        const std::string prompt =
+            ("[" + std::string(name.text, name.length) + "] " + ModelGet(ownNow, "PROMPT")).substr(0, 127);
+        const bool set = ModelSet(expected, "PROMPT", prompt);
+        const EnvImage actual = ReadEnvImage(copy->segment);
+        if (!std::equal(actual.bytes.begin(), actual.bytes.begin() + std::min<uint32_t>(granted, 0x10000),
+                        expected.bytes.begin()))
+            Fail("the environment copy is not the program's block with PROMPT=\"" + prompt + "\" (" +
+                 (set ? "set" : "refused") + ")");
+        const std::string& out = m.standardOutput;
+        const bool told = out.size() >= BannerBytes + 2 + PromptRoomMessage.size() &&
+                          out.compare(out.size() - BannerBytes - 2 - PromptRoomMessage.size(),
+                                      PromptRoomMessage.size(), PromptRoomMessage) == 0;
+        if (told == set) Fail(set ? "the prompt message came with the prompt set"
+                                  : "the refused prompt went unreported");
+        return plan.childCode;
+    }
+};
+
+}  // namespace
+
+void RunDemoPhase(const Plan& plan, const StartState& start) {
+    if (!plan.hasTail) return;
+    LoadStart(plan, start);
+    sim::Machine& m = sim::M();
+    const std::string tail = plan.tail.substr(0, 126);
+    m.memory[sim::Linear(start.psp, PspCommandTailOffset)] = static_cast<uint8_t>(tail.size());
+    for (size_t i = 0; i <= tail.size(); ++i)
+        m.memory[sim::Linear(start.psp, static_cast<uint16_t>(PspCommandTailOffset + 1 + i))] =
+            i < tail.size() ? static_cast<uint8_t>(tail[i]) : '\r';
+    uint32_t last = 0;
+    bool ctrlBreak = false;
+    for (const Key& key : plan.keys) {
+        if (key.ctrlBreak) sim::ScheduleCtrlBreak(key.atMs);
+        else sim::ScheduleKey(key.atMs, key.ascii, key.scan);
+        ctrlBreak |= key.ctrlBreak;
+        last = std::max<uint32_t>(last, key.atMs);
+    }
+    // So the wait always ends: after the BIOS buffer has room again, as the
+    // wait takes one key a turn and a full buffer drops what comes.
+    sim::ScheduleKey(last + 1 + 200 * static_cast<uint64_t>(plan.keys.size()), '\r', 0x1C);
+
+    Demo demo{plan, m.memory, 0, {}, {}, {}};
+    const uint32_t pspWord = sim::Linear(start.psp, PspEnvironmentOffset);
+    demo.own = static_cast<uint16_t>(m.memory[pspWord] | m.memory[(pspWord + 1) & (sim::MemorySize - 1)] << 8);
+    demo.ownBefore = ReadEnvImage(demo.own);
+    const bool ownEditable = Editable(demo.ownBefore);
+    demo.ownRange = Range{sim::Linear(demo.own, 0),
+                          std::max<uint32_t>(demo.ownBefore.capacity, UsedSize(demo.ownBefore) + 1)};
+    demo.pspRange = Range{sim::Linear(start.psp, 0), 0x100};
+    const std::vector<uint8_t> vectors = VectorTable();
+    const uint16_t shape = m.cursorShape;
+    m.child = [&demo](const sim::ExecCall& call) { return demo.Child(call); };
+
+    m.writeWatch.on = true;
+    m.writeWatch.grantedBlocks = true;
+    m.writeWatch.windows = {sim::Window{0, 0x400}, KeyboardBuffer, sim::Window{pspWord, 2}};
+    if (ownEditable) m.writeWatch.windows.push_back(sim::Window{demo.ownRange.start, demo.ownBefore.capacity});
+    const uint8_t code = RunProgram();
+    m.writeWatch.on = false;
+
+    if (m.writeWatch.violations)
+        Fail("the program wrote outside its blocks at " + Hex(m.writeWatch.addresses[0]));
+    const bool allowed = code == 0 || (code == 7 && (plan.flags & FlagFailFree)) ||
+                         (code == 101 && (plan.flags & FlagWriteFault)) || (code == 255 && ctrlBreak);
+    if (!allowed) Fail("the program ended with exit code " + std::to_string(code));
+    const std::vector<uint8_t> vectorsAfter = VectorTable();
+    // An environment block on the vector table is the program's to edit.
+    const sim::Window ownWindow{demo.ownRange.start, ownEditable ? demo.ownBefore.capacity : 0u};
+    for (size_t i = 0; i < vectors.size(); ++i)
+        if (vectorsAfter[i] != vectors[i] && !sim::InWindow(ownWindow, static_cast<uint32_t>(i)))
+            Fail("exit code " + std::to_string(code) + " left vector " + Hex(static_cast<uint32_t>(i / 4)) +
+                 "h changed");
+    if (m.cursorShape != shape) Fail("exit code " + std::to_string(code) + " left the cursor shape changed");
+    for (uint32_t i = 0; i < 2; ++i) {
+        const uint32_t at = (pspWord + i) & (sim::MemorySize - 1);
+        if (m.memory[at] != demo.before[at] && !sim::InWindow(ownWindow, at) &&
+            !sim::InWindow(KeyboardBuffer, at))
+            Fail("exit code " + std::to_string(code) + " left the PSP's environment word changed at " + Hex(at) + ": " + Hex(demo.before[at]) + " to " + Hex(m.memory[at]));
+    }
+    // The vectors hooked while the program runs, and the PSP word while the
+    // shell runs, change under an environment block laid over them.
+    bool ownShared = Overlap(demo.ownRange, Range{0, 0x400}) || Overlap(demo.ownRange, Range{pspWord, 2}) ||
+                     Overlap(demo.ownRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
+    for (const sim::Allocation& block : m.allocations) {
+        bool asked = std::find(m.releases.begin(), m.releases.end(), block.segment) != m.releases.end();
+        if (!block.released && !((plan.flags & FlagFailFree) && asked))
+            Fail("exit code " + std::to_string(code) + " kept the block at " + Hex(block.segment));
+        ownShared |= Overlap(Range{sim::Linear(block.segment, 0), static_cast<uint32_t>(block.paragraphs) << 4},
+                             demo.ownRange);
+    }
+
+    if (ChainModeSelected || ownShared) return;
+    EnvImage expected = demo.ownBefore;
+    ModelSet(expected, Text(VarName), Text(VarValue));
+    const EnvImage after = ReadEnvImage(demo.own);
+    // The block as far as the edits reach; what lies behind it is others' memory.
+    const auto same = [&](const EnvImage& a, const EnvImage& b) {
+        return std::equal(a.bytes.begin(), a.bytes.begin() + demo.ownRange.length, b.bytes.begin());
+    };
+    if (!same(after, demo.ownBefore) && !same(after, expected))
+        Fail("the program's own environment is neither as it was nor as SetEnvVar leaves it");
+    if (code == 255 && (m.screen.size() < 4 || m.screen.compare(m.screen.size() - 4, 4, "^C\r\n") != 0))
+        Fail("Ctrl-Break ended the program without ^C");
+    if (code == 101 && m.standardError != "Runtime error 101: disk write error\r\n")
+        Fail("no runtime error report after a failed write: " + m.standardError);
+    if (code != 0) return;
+    const int16_t shown = demo.execs ? plan.childCode : Context.ComSpecPath.Empty() ? -1 : 8;
+    std::string signoff = "\r\nShell() returned DOS code " + std::to_string(shown) + "\r\n";
+    const ShortString<64> name = PathParts(Context.ProgramPath, PathName);
+    signoff += std::string(name.text, name.length) + " v1.00 Written Jan 17 1996\r\n";
+    const std::string& out = m.standardOutput;
+    if (out.size() < signoff.size() || out.compare(out.size() - signoff.size(), signoff.size(), signoff) != 0)
+        Fail("the run does not end with \"" + signoff + "\"");
+}

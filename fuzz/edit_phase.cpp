@@ -1,0 +1,82 @@
+// Direct edits of any block the input names, each held against the model:
+// the whole memory afterwards must be what the model says (a refused edit
+// changes nothing), writes stay inside the block's capacity, and reads
+// stay in the block and its MCB (on a refused damaged block, within the
+// 32 KiB scan bound).
+#include <algorithm>
+
+#include "environment/environment.h"
+#include "environment/process_context.h"
+#include "fuzz/env_model.h"
+#include "fuzz/phases.h"
+#include "platform/sim/machine.h"
+
+namespace {
+
+ShortString<127> Short(const std::string& text) {
+    ShortString<127> s;
+    s.Assign(text.data(), static_cast<uint16_t>(text.size()));
+    return s;
+}
+
+void Check(const Edit& edit, uint16_t segment) {
+    sim::Machine& m = sim::M();
+    EnvImage model = ReadEnvImage(segment);
+    uint32_t final = 0;
+    const bool editable = Editable(model);
+    const bool hasFinal = FinalZero(model, final);
+    const uint32_t base = sim::Linear(segment, 0);
+    const uint32_t readable = editable ? std::max<uint32_t>(model.capacity, final + 1) : 32769;
+    const uint32_t mcb = (base - 16) & (sim::MemorySize - 1);
+
+    bool expected = true;
+    if (edit.set) expected = ModelSet(model, edit.name, edit.value);
+    else ModelDelete(model, edit.name);
+    std::vector<uint8_t> wanted = m.memory;
+    m.memory.swap(wanted);
+    WriteEnvImage(segment, model);
+    m.memory.swap(wanted);
+
+    m.readWatch = sim::AccessWatch{};
+    m.readWatch.on = true;
+    m.readWatch.windows = {sim::Window{mcb, 16 + readable}};
+    m.writeWatch = sim::AccessWatch{};
+    m.writeWatch.on = true;
+    if (editable) m.writeWatch.windows = {sim::Window{base, model.capacity}};
+    bool result = true;
+    if (edit.set) result = SetEnvVar(Short(edit.name), Short(edit.value), segment);
+    else DeleteEnvVar(Short(edit.name), segment);
+    m.readWatch.on = false;
+    m.writeWatch.on = false;
+
+    const std::string what = std::string(edit.set ? "SetEnvVar" : "DeleteEnvVar") + " on " +
+                             Hex(segment) + " (capacity " + std::to_string(model.capacity) +
+                             (hasFinal ? ", final zero at " + std::to_string(final) : ", no final zero") + ")";
+    if (m.readWatch.violations)
+        Fail(what + " read outside the block at " + Hex(m.readWatch.addresses[0]));
+    if (m.writeWatch.violations)
+        Fail(what + " wrote outside the block at " + Hex(m.writeWatch.addresses[0]));
+    if (result != expected) Fail(what + " returned " + (result ? "true" : "false"));
+    if (m.memory != wanted) Fail(what + " left the block other than the model");
+    if (!editable) return;
+    EnvImage after = ReadEnvImage(segment);
+    uint32_t end;
+    if (!FinalZero(after, end) || (result && edit.set && !edit.value.empty() && end >= after.capacity))
+        Fail(what + " left no final zero inside the block");
+    if (!(GetEnvVar(Short(edit.name), segment) == Short(ModelGet(after, edit.name))))
+        Fail(what + ": GetEnvVar afterwards differs from the block's first entry of the name");
+}
+
+}  // namespace
+
+void RunEditPhase(const Plan& plan, const StartState& start) {
+    if (plan.edits.empty()) return;
+    LoadStart(plan, start);
+    InitProcessContext();
+    for (const Edit& edit : plan.edits) {
+        uint16_t segment = edit.segment == 0   ? Context.CurrentEnvSeg
+                           : edit.segment == 1 ? Context.MasterEnvSeg
+                                               : edit.segment;
+        Check(edit, segment);
+    }
+}

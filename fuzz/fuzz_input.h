@@ -1,0 +1,74 @@
+// What one fuzz input asks for: the simulated machine's memory and start
+// state, the command tail, the keys, the faults, and direct edits.
+//
+// Header, 8 bytes (missing bytes read as zero; words little-endian):
+//   0    flags: 01h lay out a classic DOS first (else memory starts zeroed)
+//               02h standard output is a character device
+//               04h DOS refuses to release blocks
+//               08h a write to standard output fails after `faultAfter` bytes
+//               10h ... comes up short instead of failing
+//   1-2  first MCB segment (0: as laid out)
+//   3-4  PSP segment (0: as laid out)
+//   5    the DOS code the test interpreter returns
+//   6-7  faultAfter
+// Then records, each a tag byte and its fields, up to the end of the input
+// or the first unknown tag:
+//   'P' segment:2 offset:2 n:1 bytes:n       bytes into memory at segment:offset
+//   'F' segment:2 count:2 n:1 pattern:n      count bytes from segment:0, the pattern repeated
+//   'A' n:1 text:n                           command tail of the environment-mode run
+//   'K' at:2 ascii:1 scan:1                  a key typed at `at` ms
+//   'B' at:2                                 Ctrl-Break at `at` ms
+//   'S' segment:2 n:1 name:n m:1 value:m     SetEnvVar (segment 0: own block, 1: master)
+//   'D' segment:2 n:1 name:n                 DeleteEnvVar
+// Names and values are cut to 127 bytes and a zero byte in them reads as
+// 01h: the program only ever passes arguments and environment text.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum : uint8_t {
+    FlagLayout = 0x01,
+    FlagDevice = 0x02,
+    FlagFailFree = 0x04,
+    FlagWriteFault = 0x08,
+    FlagShortWrite = 0x10,
+};
+
+struct Patch {
+    uint16_t segment;
+    uint16_t offset;
+    std::vector<uint8_t> bytes;
+    bool fill;       // the pattern repeated over `count` bytes, running on past the segment
+    uint32_t count;
+};
+
+struct Key {
+    uint16_t atMs;
+    uint8_t ascii;
+    uint8_t scan;
+    bool ctrlBreak;
+};
+
+struct Edit {
+    bool set;  // SetEnvVar, else DeleteEnvVar
+    uint16_t segment;
+    std::string name;
+    std::string value;
+};
+
+struct Plan {
+    uint8_t flags = 0;
+    uint16_t firstMcb = 0;
+    uint16_t psp = 0;
+    uint8_t childCode = 0;
+    uint16_t faultAfter = 0;
+    std::vector<Patch> patches;
+    bool hasTail = false;
+    std::string tail;
+    std::vector<Key> keys;
+    std::vector<Edit> edits;
+};
+
+Plan ParsePlan(const uint8_t* data, size_t size);

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz target into fuzz/seeds/ (format in
+fuzz_input.h).  Segments are those of the simulated classic layout:
+first MCB 0253h, the shell's PSP 0355h with the master environment at
+03F6h, the program's environment at 0417h and its PSP at 041Ch."""
+
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+LAYOUT, DEVICE, FAIL_FREE, WRITE_FAULT, SHORT_WRITE = 1, 2, 4, 8, 16
+
+
+def header(flags, first_mcb=0, psp=0, child=0, fault_after=0):
+    return struct.pack("<BHHBH", flags, first_mcb, psp, child, fault_after)
+
+
+def patch(segment, offset, data):
+    return b"P" + struct.pack("<HHB", segment, offset, len(data)) + data
+
+
+def fill(segment, count, pattern):
+    return b"F" + struct.pack("<HHB", segment, count, len(pattern)) + pattern
+
+
+def tail(text):
+    return b"A" + bytes([len(text)]) + text
+
+
+def key(at, ascii_code, scan):
+    return b"K" + struct.pack("<HBB", at, ascii_code, scan)
+
+
+def ctrl_break(at):
+    return b"B" + struct.pack("<H", at)
+
+
+def set_var(segment, name, value):
+    return b"S" + struct.pack("<H", segment) + bytes([len(name)]) + name + bytes([len(value)]) + value
+
+
+def delete_var(segment, name):
+    return b"D" + struct.pack("<H", segment) + bytes([len(name)]) + name
+
+
+def mcb(kind, owner, paragraphs, name=b""):
+    return kind + struct.pack("<HH", owner, paragraphs) + b"\0" * 3 + name.ljust(8, b"\0")[:8]
+
+
+SEEDS = {
+    "chain_classic": header(LAYOUT),
+    "demo_set": header(LAYOUT) + tail(b" NEWVAR some value"),
+    "demo_delete": header(LAYOUT) + tail(b" PATH"),
+    "demo_keys_then_enter": header(LAYOUT) + tail(b" X 1") + key(10, ord("x"), 0x2D)
+                            + key(200, 0, 0x3B) + key(400, 13, 0x1C),
+    "demo_ctrl_break": header(LAYOUT) + tail(b" X 1") + ctrl_break(100),
+    "demo_free_refused": header(LAYOUT | FAIL_FREE, child=0) + tail(b" X 1"),
+    "demo_interpreter_missing": header(LAYOUT, child=2) + tail(b" X 1"),
+    "demo_write_fault_device": header(LAYOUT | DEVICE | WRITE_FAULT, fault_after=700) + tail(b" X 1"),
+    "chain_short_write": header(LAYOUT | WRITE_FAULT | SHORT_WRITE, fault_after=600),
+    # COMSPEC gone from the master environment.
+    "demo_no_comspec": header(LAYOUT) + patch(0x03F6, 0, b"PATH=C:\\DOS\0\0") + tail(b" A B"),
+    # The program's block full to its last byte.
+    "demo_full_block": header(LAYOUT) + patch(0x0416, 3, b"\x03\x00") + tail(b" LONGER_NAME a longer value"),
+    # A long PROMPT leaves no room for the custom prompt in a small copy.
+    "demo_long_prompt": header(LAYOUT) + patch(0x0417, 35, b"PROMPT=" + b"$p" * 55 + b"\0\0") + tail(b" X 1"),
+    "edits_classic": header(LAYOUT) + set_var(0, b"NEW", b"1") + set_var(0, b"PATH", b"C:\\BIN")
+                     + delete_var(1, b"PATH") + set_var(1, b"", b"empty name")
+                     + set_var(0, b"PROMPT", b"") + delete_var(0, b"COMSPEC"),
+    # No pair of zero bytes anywhere in the program's block.
+    "edits_no_final_zero": header(LAYOUT) + fill(0x0417, 0x9000, b"AB=") + set_var(0, b"AB", b"1")
+                           + delete_var(0, b"AB") + tail(b" AB 2"),
+    "edits_first_byte_zero": header(LAYOUT) + patch(0x0417, 0, b"\0\x01\0C:\\ARENA.COM\0")
+                             + set_var(0, b"A", b"1") + tail(b" B 2"),
+    # A chain damaged in its third header.
+    "chain_damaged": header(LAYOUT) + patch(0x03F5, 0, b"Q"),
+    # DOSBox-like: the shell's block below the first MCB of the chain.
+    "chain_root_below_first": header(0, first_mcb=0x0200, psp=0x0300)
+                              + patch(0x0117, 0, mcb(b"M", 0x0118, 0x10, b"COMMAND"))
+                              + patch(0x0118, 0x16, b"\x18\x01") + patch(0x0118, 0x2C, b"\x2B\x01")
+                              + patch(0x012A, 0, mcb(b"M", 0x0118, 0x10)) + patch(0x012B, 0, b"COMSPEC=Z:\\COMMAND.COM\0\0")
+                              + patch(0x0200, 0, mcb(b"M", 0x0300, 0x10)) + patch(0x0201, 0, b"X=1\0\0\x01\0Z:\\ARENA.COM\0")
+                              + patch(0x0211, 0, mcb(b"Z", 0x0300, 0x8000))
+                              + patch(0x0300, 0x16, b"\x18\x01") + patch(0x0300, 0x2C, b"\x01\x02")
+                              + tail(b" X 2"),
+    # 4096 headers of size 0 and no last block: the walk stops below 1 MiB.
+    "chain_endless": header(0, first_mcb=0xF000) + fill(0xF000, 0xFFFF, b"M\0\0\0\0" + b"\0" * 11),
+    # A header near the top of memory whose next header would lie past 1 MiB.
+    "chain_top_of_memory": header(LAYOUT) + patch(0x07AC, 0, mcb(b"M", 0, 0x9000)),
+}
+
+
+def main():
+    folder = os.path.join(HERE, "seeds")
+    os.makedirs(folder, exist_ok=True)
+    for name, data in SEEDS.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()

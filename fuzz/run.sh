@@ -1,0 +1,30 @@
+#!/bin/sh
+# Builds the fuzz target with clang and fuzzes for SECONDS (default 600).
+#   fuzz/run.sh [SECONDS] [extra libFuzzer options, e.g. -jobs=4 -workers=4]
+# New inputs go to build/fuzz/corpus, crashes to build/fuzz/crash-*; the
+# seeds in fuzz/seeds are read first and never written.
+set -e
+seconds=${1:-600}
+[ $# -gt 0 ] && shift
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$repo/build/fuzz
+
+# clang++ with libFuzzer: Debian's clang and libclang-rt-14-dev.
+probe() {
+    printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' |
+        clang++ -x c++ -fsanitize=fuzzer,address,undefined - -o "$build/probe" 2>/dev/null
+}
+mkdir -p "$build"
+if ! command -v clang++ >/dev/null 2>&1 || ! probe; then
+    echo "installing clang and libclang-rt-14-dev" >&2
+    apt-get update -qq && apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+    probe
+fi
+
+cmake -S "$repo/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+mkdir -p "$build/corpus"
+cd "$build"
+exec ./arena_fuzz -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -dict="$repo/fuzz/arena.dict" -print_final_stats=1 -artifact_prefix="$build/" \
+    "$@" corpus "$repo/fuzz/seeds"
