@@ -9,15 +9,15 @@ seconds=${1:-600}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build/fuzz
 
-# clang++ with libFuzzer: Debian's clang and libclang-rt-14-dev.
+# clang++ with libFuzzer: Debian's clang and libclang-rt-14-dev, which
+# tools/setup.sh installs.
 probe() {
     printf 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }\n' |
         clang++ -x c++ -fsanitize=fuzzer,address,undefined - -o "$build/probe" 2>/dev/null
 }
 mkdir -p "$build"
 if ! command -v clang++ >/dev/null 2>&1 || ! probe; then
-    echo "installing clang and libclang-rt-14-dev" >&2
-    apt-get update -qq && apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+    "$repo/tools/setup.sh"
     probe
 fi
 
