@@ -1,0 +1,200 @@
+"""Predicts what ARENA.COM NAME VALUE writes and does, from memory dumps of
+the same DOS session (chain_judge.Dump): the environment heading, the
+report of the root block and the two environments, the values before and
+after the change, the Enter prompt and its spinner, the shell's banner,
+the environment the temporary shell receives and the lines after it.
+
+Everything is read from the dump as DOS left it: the MCB chain, the PSPs'
+words at 16h and 2Ch, the environment blocks and the size words of their
+MCBs.  Nothing here calls or mirrors the program's code.
+"""
+
+import chain_judge as judge
+
+PROGRAM = b"ARENA"
+PROMPT = b"\n\rPress Enter\x11\xd9 to continue... "
+# The spinner's first turn draws entry 1 of "-\|/-\|", and its turns
+# repeat every 7.
+CYCLE = b"\\|/-\\|-"
+NO_ROOM = b"\n\r\x07*** Insufficient environment space!"
+BANNER = b"".join(line + b"\r\n" for line in [
+    b"\xc9\xcd\xcd\xb5 DOS Shell \xc6" + b"\xcd" * 53 + b"\xbb",
+    b"\xba" + b" " * 68 + b"\xba",
+    b"\xba    You are in a temporary DOS Shell.  Do not load any resident     \xba",
+    b"\xba   programs (such as PRINT or DOSKEY) while you are in this shell.  \xba",
+    b"\xba" + b" " * 68 + b"\xba",
+    b"\xba       When done, type EXIT\x11\xd9 to return to your application.        \xba",
+    b"\xba" + b" " * 68 + b"\xba",
+    b"\xc8" + b"\xcd" * 68 + b"\xbc",
+])
+VALUE_LIMIT = 127
+ENVIRONMENT_LIMIT = 0x8000
+
+
+def strings(dump, segment):
+    """The NAME=VALUE strings of the environment block at SEGMENT and its
+    used size: the offset of the zero that ends the list."""
+    room = min(ENVIRONMENT_LIMIT + 2, len(dump.memory) - segment * 16)
+    block = dump.bytes_at(segment, 0, room)
+    end = block.find(b"\0\0")
+    if end < 0 or end > ENVIRONMENT_LIMIT:
+        raise judge.JudgeError("no end of the environment at %04X:0000" % segment)
+    return (block[:end].split(b"\0") if end else []), end + 1
+
+
+def used_size(entries):
+    return sum(len(entry) + 1 for entry in entries)
+
+
+def capacity(dump, segment):
+    """The bytes of the memory block at SEGMENT, from the size word of its MCB."""
+    return dump.word(segment - 1, 3) * 16 & 0xFFFF
+
+
+def find(entries, name):
+    """Index of the first entry that carries NAME, or None."""
+    for index, entry in enumerate(entries):
+        if entry.startswith(name + b"="):
+            return index
+    return None
+
+
+def value(entries, name):
+    index = find(entries, name)
+    return b"" if index is None else entries[index][len(name) + 1:][:VALUE_LIMIT]
+
+
+def edited(entries, name, new_value, room):
+    """The entries after NAME is set to NEW_VALUE (deleted when it is empty)
+    in a block of ROOM bytes, and whether the change was made.  A set needs
+    room for every entry, the new one last, and the final zero; an old
+    entry of the name is counted with the first 127 characters of its
+    value, as they are read."""
+    index = find(entries, name)
+    kept = list(entries)
+    if index is not None:
+        del kept[index]
+    if not new_value:
+        return kept, True
+    old = 0 if index is None else len(name) + len(value(entries, name)) + 2
+    if used_size(entries) - old + len(name) + len(new_value) + 3 > room:
+        return list(entries), False
+    return kept + [name + b"=" + new_value], True
+
+
+def block_bytes(entries):
+    return b"".join(entry + b"\0" for entry in entries) + b"\0"
+
+
+def chain_headers(dump):
+    """(segment, offset, owner) of each header of the chain, addresses in
+    the walk's form: the first MCB's segment, plus 1000h for each 64 KiB."""
+    base = dump.first_mcb * 16
+    for block in judge.dump_chain(dump):
+        distance = block.linear - base
+        yield (dump.first_mcb + 0x1000 * (distance >> 16)) & 0xFFFF, distance & 0xFFFF, block.owner
+
+
+def root_header(dump, psp):
+    """The root block: the first of the chain whose owner names itself as
+    its parent.  A first shell kept outside the chain (DOSBox) is found
+    from the program's PSP up the parent words; its MCB is the
+    paragraph below it.  Gives (segment, offset, owner)."""
+    for segment, offset, owner in chain_headers(dump):
+        if dump.word(owner, 0x16) == owner:
+            return segment, offset, owner
+    seen = set()
+    while psp not in seen:
+        seen.add(psp)
+        parent = dump.word(psp, 0x16)
+        if parent == psp:
+            return psp - 1, 0, psp
+        psp = parent
+    raise judge.JudgeError("no root block in the dump")
+
+
+def program_psp(dump):
+    """The PSP of ARENA.COM: the owner of the chain's block named ARENA that
+    lies in the paragraph below its owner."""
+    found = [block.owner for block in judge.dump_chain(dump)
+             if block.name == PROGRAM.ljust(8, b"\0") and block.owner * 16 == block.linear + 16]
+    if len(found) != 1:
+        raise judge.JudgeError("%d program blocks named ARENA in the dump" % len(found))
+    return found[0]
+
+
+def own_environment(dump, psp):
+    """The environment block that DOS gave the program when it loaded it:
+    the block right below the program's own, owned by it as well."""
+    blocks = judge.dump_chain(dump)
+    below = None
+    for index, block in enumerate(blocks):
+        if block.linear == (psp - 1) * 16 and index:
+            below = blocks[index - 1]
+    if below is None or below.owner != psp:
+        raise judge.JudgeError("no environment block of PSP %04X below its block" % psp)
+    return below.linear // 16 + 1
+
+
+class Expected:
+    """What one run of ARENA.COM NAME VALUE must write and leave, given a
+    dump of its session (DUMP, in which the program's PSP is PSP and its
+    environment block at CURRENT), the strings that block held when the
+    program started (BEFORE) and the name and value of the command line."""
+
+    def __init__(self, dump, psp, current, before, name, new_value):
+        segment, offset, owner = root_header(dump, psp)
+        self.root = (segment, offset)
+        self.master_segment = dump.word(owner, 0x2C)
+        self.master, master_used = strings(dump, self.master_segment)
+        self.before = list(before)
+        self.room = capacity(dump, current)
+        self.after, self.changed = edited(self.before, name, new_value, self.room)
+        title = judge.ENVIRONMENT_TITLE
+        self.lines = [b"", title, judge.UNDERLINE[title],
+                      b"Current PSP (PrefixSeg) is %04X" % psp,
+                      b"The parent PSP segment  is %04X" % dump.word(psp, 0x16),
+                      b"The environment segment is %04X" % current,
+                      b"",
+                      b"The master (root) Memory Control Block is at %04X:%04X." % self.root,
+                      b"The root environment is at %04X:0000 and its maximum size is %d bytes."
+                      % (self.master_segment, capacity(dump, self.master_segment)),
+                      b"The master environment size is %d bytes." % master_used,
+                      b"Current environment (%04X) size is %d bytes."
+                      % (current, used_size(self.before)),
+                      b"Master  : " + name + b"=\"" + value(self.master, name) + b"\"",
+                      b"Current : " + name + b"=\"" + value(self.before, name) + b"\""]
+        if not self.changed:
+            self.lines.append(NO_ROOM)
+        self.lines.append(b"After   : " + name + b"=\"" + value(self.after, name) + b"\"")
+
+    def report(self):
+        """The bytes up to and including the Enter prompt."""
+        return b"".join(line + b"\r\n" for line in self.lines) + PROMPT
+
+    def child_environment(self):
+        """The block the temporary shell receives: the program's entries
+        after the change, PROMPT moved last and led by the bracketed name."""
+        prompt = (b"[" + PROGRAM + b"] " + value(self.after, b"PROMPT"))[:VALUE_LIMIT]
+        entries, _ = edited(self.after, b"PROMPT", prompt, 0xFFFF)
+        return block_bytes(entries)
+
+
+def closing(code):
+    return b"\r\nShell() returned DOS code %d\r\n" % code + judge.SIGN_OFF + b"\r\n"
+
+
+def split_output(output):
+    """OUTPUT cut at its one Enter prompt: what stands before the prompt's
+    end, the spinner characters behind it, and the rest."""
+    if output.count(PROMPT) != 1:
+        raise judge.JudgeError("%d Enter prompts in %r" % (output.count(PROMPT), output[-300:]))
+    end = output.index(PROMPT) + len(PROMPT)
+    spun = end
+    while spun < len(output) and output[spun] in CYCLE:
+        spun += 1
+    return output[:end], output[end:spun], output[spun:]
+
+
+def in_phase(count):
+    return (CYCLE * (count // 7 + 1))[:count]
