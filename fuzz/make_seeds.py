@@ -86,6 +86,10 @@ SEEDS = {
                               + tail(b" X 2"),
     # 4096 headers of size 0 and no last block: the walk stops below 1 MiB.
     "chain_endless": header(0, first_mcb=0xF000) + fill(0xF000, 0xFFFF, b"M\0\0\0\0" + b"\0" * 11),
+    # 200 blocks of DOS's and none its own parent: the root search gives up
+    # after 101.
+    "chain_no_root_in_101": header(0, first_mcb=0x1000, psp=0x2000) + fill(0x1000, 200 * 16, mcb(b"M", 8, 0))
+                            + patch(0x2000, 0x16, b"\x00\x30"),
     # A header near the top of memory whose next header would lie past 1 MiB.
     "chain_top_of_memory": header(LAYOUT) + patch(0x07AC, 0, mcb(b"M", 0, 0x9000)),
 }
