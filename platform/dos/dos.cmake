@@ -22,11 +22,16 @@ target_compile_options(arena_dos_objects PRIVATE
     $<$<COMPILE_LANGUAGE:ASM>:-m16>)
 
 set(ARENA_COM ${CMAKE_BINARY_DIR}/ARENA.COM)
+set(ARENA_ELF ${CMAKE_BINARY_DIR}/ARENA.ELF)
 set(ARENA_MAP ${CMAKE_BINARY_DIR}/ARENA.MAP)
+# ld drops unused sections only when it writes ELF, not a binary image:
+# link to ELF, then copy the loaded sections out as the flat binary.
 add_custom_command(
     OUTPUT ${ARENA_COM}
     COMMAND ld -m elf_i386 -T ${CMAKE_SOURCE_DIR}/platform/dos/link.ld --gc-sections
-            -Map=${ARENA_MAP} -o ${ARENA_COM} $<TARGET_OBJECTS:arena_dos_objects>
+            --no-warn-rwx-segments -Map=${ARENA_MAP} -o ${ARENA_ELF}
+            $<TARGET_OBJECTS:arena_dos_objects>
+    COMMAND objcopy -O binary ${ARENA_ELF} ${ARENA_COM}
     DEPENDS arena_dos_objects $<TARGET_OBJECTS:arena_dos_objects>
             ${CMAKE_SOURCE_DIR}/platform/dos/link.ld
     COMMAND_EXPAND_LISTS

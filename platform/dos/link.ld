@@ -1,5 +1,6 @@
-/* ARENA.COM: a flat image loaded at offset 100h of its PSP's segment. */
-OUTPUT_FORMAT(binary)
+/* ARENA.COM: a flat image loaded at offset 100h of its PSP's segment,
+   linked as ELF and copied out by objcopy (.bss takes no file space). */
+OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
 StackSize = 8096;

@@ -55,3 +55,5 @@ BreakHandler:
 CriticalErrorHandler:
         movb    $3, %al
         iret
+
+        .section .note.GNU-stack, "", @progbits
