@@ -1,9 +1,10 @@
 """The Enter prompt of ARENA.COM NAME VALUE on real DOS, keys typed by
-KEYFEED on DOSBox and through QEMU's keyboard on FreeDOS.  Three runs in
-one session: other keys and then Enter; Enter with the cursor hidden
-before; Ctrl-Break.  COMSPEC names CURSOR.COM, so the temporary shell
-shows the cursor shape the wait left behind; CURSOR and VECTOR also read
-the shape and the INT 1Bh vector between the runs."""
+KEYFEED on DOSBox and through QEMU's keyboard on FreeDOS.  One session
+has two runs, other keys and then Enter, and Enter with the cursor hidden
+before; Ctrl-Break has a session of its own.  COMSPEC names CURSOR.COM,
+so the temporary shell shows the cursor shape the wait left behind;
+CURSOR and VECTOR also read the shape and the INT 1Bh vector around the
+runs."""
 
 import re
 import unittest
@@ -15,14 +16,26 @@ PROMPT = b"\n\rPress Enter\x11\xd9 to continue... "
 CYCLE = b"\\|/-\\|-"
 SPINNER = set(CYCLE)
 
-# Shapes put in force before runs 2 and 3: hidden (bit 5), and a visible
-# one unlike any BIOS default.
-HIDDEN_BEFORE = "2D0E"
-BREAK_BEFORE = "0C0D"
+# Keys go in three turns after the prompt, when the wait has emptied the
+# keyboard buffer; each later step waits for 21 more turns on COM1.
+SHOWN = (PROMPT + CYCLE[:3]).decode("cp437")
+TURNS = (CYCLE * 3).decode("cp437")
+
+# Per run: the cursor shape put in force before it (hidden by bit 5, or a
+# visible one unlike any BIOS default), the KEYFEED script for DOSBox in
+# ticks of 55 ms, and the QEMU key steps for FreeDOS.  Run 1's first Enter
+# is type-ahead, in the buffer before ARENA starts.  Ctrl+Pause is
+# Ctrl-Break.
+RUNS = {
+    1: (None, 'KEYFEED ENTER +18 "x" +6 #3B00 +18 ENTER',
+        [(SHOWN, ["x"]), (TURNS, ["f1"]), (TURNS, ["ret"])]),
+    2: ("2D0E", "KEYFEED +9 ENTER", [(SHOWN, ["ret"])]),
+    3: ("0C0D", 'KEYFEED +18 "q" +9 BREAK', [(SHOWN, ["x"]), (TURNS, ["ctrl-pause"])]),
+}
 
 
 def spinner_run(output):
-    """The characters drawn behind the one prompt in OUTPUT."""
+    """The characters drawn behind the one prompt in OUTPUT, and the rest."""
     assert output.count(PROMPT) == 1, output
     rest = output[output.index(PROMPT) + len(PROMPT):]
     end = 0
@@ -35,56 +48,39 @@ def in_phase(count):
     return (CYCLE * (count // 7 + 1))[:count]
 
 
-class KeypressCase:
-    system = None
-    dos = None
-    outputs = None
+class Session:
+    """What one DOS session of RUNS left: exit codes, shapes, vectors and
+    each run's standard output."""
 
-    @classmethod
-    def setUpClass(cls):
-        files = {"ARENA.COM": rig.arena_com(), "CURSOR.COM": rig.helper("cursor"),
-                 "VECTOR.COM": rig.helper("vector")}
-        dosbox = cls.system == rig.DOSBOX
+    def __init__(self, system, runs, timeout):
+        dosbox = system == rig.DOSBOX
         drive = "C:" if dosbox else "A:"
-        # DOSBox: keys from KEYFEED, in ticks of 55 ms after each run starts.
-        # The Enter before run 1 is type-ahead, in the buffer before ARENA
-        # starts; x and F1 come while the prompt shows, then Enter.
-        feeds = ['KEYFEED ENTER +18 "x" +6 #3B00 +18 ENTER',
-                 'KEYFEED +9 ENTER',
-                 'KEYFEED +18 "q" +9 BREAK']
+        files = {"ARENA.COM": rig.arena_com(), "CURSOR.COM": rig.helper("cursor"),
+                 "VECTOR.COM": rig.helper("vector"), "KEYFEED.COM": rig.helper("keyfeed")}
         lines = ["SET COMSPEC=%s\\CURSOR.COM" % drive,
                  "CURSOR >SHAPE0.TXT", "VECTOR 1B >VECTOR0.TXT"]
-        for n in (1, 2, 3):
-            if n == 2:
-                lines.append("CURSOR %s >NUL" % HIDDEN_BEFORE)
-            if n == 3:
-                lines.append("CURSOR %s >NUL" % BREAK_BEFORE)
-            lines.append(feeds[n - 1] if dosbox else "ECHO RUN%d >COM1" % n)
+        keys = []
+        for n in runs:
+            before, feed, steps = RUNS[n]
+            if before:
+                lines.append("CURSOR %s >NUL" % before)
+            if dosbox:
+                lines.append(feed)
+            else:
+                lines.append("ECHO RUN%d >COM1" % n)
+                keys += [("RUN%d" % n, [])] + steps
             lines.append("ARENA.COM KEY PRESS " + (">OUT%d.TXT" % n if dosbox else ">COM1"))
             lines += rig.exit_code_lines("RC%d.TXT" % n)
             lines.append("CURSOR >SHAPE%d.TXT" % n)
-        lines.append("VECTOR 1B >VECTOR3.TXT")
+        lines.append("VECTOR 1B >VECTOR9.TXT")
         if dosbox:
-            files["KEYFEED.COM"] = rig.helper("keyfeed")
-            cls.dos = rig.run_dosbox(lines, files, timeout=120)
-            cls.outputs = [cls.dos.files["OUT%d.TXT" % n] for n in (1, 2, 3)]
+            self.dos = rig.run_dosbox(lines, files, timeout=timeout)
+            self.outputs = {n: self.dos.files["OUT%d.TXT" % n] for n in runs}
         else:
-            # Each step waits for its text on COM1 after the last one: three
-            # more rounds of the spinner are 21 turns of the wait.  Ctrl+Pause
-            # is Ctrl-Break.  Should DOS act on that break as well, the shell
-            # stops the batch to ask whether to end it, and the run times out.
-            # Keys go in three turns after the prompt, when the wait has
-            # emptied the keyboard buffer.
-            prompt = (PROMPT + CYCLE[:3]).decode("cp437")
-            turns = (CYCLE * 3).decode("cp437")
-            keys = [("RUN1", []), (prompt, ["x"]), (turns, ["f1"]), (turns, ["ret"]),
-                    ("RUN2", []), (prompt, ["ret"]),
-                    ("RUN3", []), (prompt, ["x"]),
-                    (turns, ["ctrl-pause"])]
-            cls.dos = rig.run_freedos(lines, files, timeout=90, keys=keys)
-            serial = cls.dos.serial
-            starts = [serial.index(b"RUN%d" % n) for n in (1, 2, 3)] + [len(serial)]
-            cls.outputs = [serial[starts[i]:starts[i + 1]] for i in range(3)]
+            self.dos = rig.run_freedos(lines, files, timeout=timeout, keys=keys)
+            serial = self.dos.serial
+            starts = [serial.index(b"RUN%d" % n) for n in runs] + [len(serial)]
+            self.outputs = {n: serial[starts[i]:starts[i + 1]] for i, n in enumerate(runs)}
 
     def code(self, n):
         return rig.exit_code(self.dos.files, "RC%d.TXT" % n)
@@ -92,23 +88,34 @@ class KeypressCase:
     def shape(self, n):
         return self.dos.files["SHAPE%d.TXT" % n].decode("ascii").strip()
 
+    def vectors_before_and_after(self):
+        return self.dos.files["VECTOR0.TXT"], self.dos.files["VECTOR9.TXT"]
+
     def shape_in_shell(self, n):
         """The shape CURSOR.COM, run as the shell, found after run N's wait."""
         found = re.search(rb"\r\n([0-9A-F]{4})(?:\r\n)+Shell\(\) returned DOS code 0\r\n",
-                          self.outputs[n - 1])
-        self.assertIsNotNone(found, "run %d: no shell after the wait" % n)
-        return found.group(1).decode("ascii")
+                          self.outputs[n])
+        return found.group(1).decode("ascii") if found else None
+
+
+class KeypressCase:
+    system = None
+    session = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(cls.system, (1, 2), timeout=120)
 
     def test_prompt_is_31_bytes_and_each_turn_writes_the_next_spinner_character(self):
         self.assertEqual(len(PROMPT), 31)
-        for n, output in enumerate(self.outputs, 1):
+        for n, output in self.session.outputs.items():
             drawn, _ = spinner_run(output)
             self.assertGreaterEqual(len(drawn), 3, "run %d" % n)
             self.assertEqual(drawn, in_phase(len(drawn)), "run %d" % n)
 
     def test_other_keys_are_beeped_at_and_only_enter_ends_the_wait(self):
-        self.assertEqual(self.code(1), 0)
-        drawn, after = spinner_run(self.outputs[0])
+        self.assertEqual(self.session.code(1), 0)
+        drawn, after = spinner_run(self.session.outputs[1])
         # DOSBox: Enter comes 43 ticks (2.4 s) after the start, F1 at 25
         # and x at 19, and the type-ahead Enter is there at once.  FreeDOS:
         # 21 turns passed after x and after F1 before Enter was pressed.
@@ -117,19 +124,23 @@ class KeypressCase:
         self.assertTrue(after.startswith(b"\r\n\xc9\xcd\xcd\xb5 DOS Shell "), after[:40])
 
     def test_cursor_comes_back_with_its_scan_lines_and_visible(self):
-        self.assertEqual(self.shape_in_shell(1), self.shape(0))
-        self.assertEqual(self.shape(1), self.shape(0))
-        self.assertEqual(self.code(2), 0)
-        self.assertEqual(self.shape_in_shell(2), "0D0E", "hidden %s before" % HIDDEN_BEFORE)
+        self.assertEqual(self.session.shape_in_shell(1), self.session.shape(0))
+        self.assertEqual(self.session.shape(1), self.session.shape(0))
+        self.assertEqual(self.session.code(2), 0)
+        self.assertEqual(self.session.shape_in_shell(2), "0D0E", "hidden 2D0E before")
 
     def test_ctrl_break_ends_with_255_and_puts_back_cursor_and_break_vector(self):
-        self.assertEqual(self.code(3), 255)
-        drawn, after = spinner_run(self.outputs[2])
+        # Should DOS act on the break as well, the shell stops the batch to
+        # ask whether to end it, and the session times out.
+        broken = Session(self.system, (3,), timeout=60)
+        self.assertEqual(broken.code(3), 255)
+        drawn, after = spinner_run(broken.outputs[3])
         self.assertGreater(len(drawn), 7)
         self.assertNotIn(b"DOS Shell", after)
         self.assertNotIn(b"Shell() returned", after)
-        self.assertEqual(self.shape(3), BREAK_BEFORE)
-        self.assertEqual(self.dos.files["VECTOR3.TXT"], self.dos.files["VECTOR0.TXT"])
+        self.assertEqual(broken.shape(3), RUNS[3][0])
+        before, after = broken.vectors_before_and_after()
+        self.assertEqual(after, before)
 
 
 class DosBoxKeypress(KeypressCase, unittest.TestCase):
