@@ -31,8 +31,13 @@ void SetCursorPosition(Cursor c) {
 const uint16_t BiosTickOffset = 0x006C;
 const uint16_t BiosColumnsOffset = 0x004A;
 
+// Bit 7 of the BIOS break flag byte: FreeDOS acts on it again at exit.
+const uint16_t BiosBreakOffset = 0x0071;
+
 void BreakExit() {
     BreakFlag = 0;
+    PokeByte(BiosDataSegment, BiosBreakOffset,
+             static_cast<uint8_t>(PeekByte(BiosDataSegment, BiosBreakOffset) & 0x7F));
     DisableInterrupts();
     PokeWord(BiosDataSegment, KeyboardTailOffset, PeekWord(BiosDataSegment, KeyboardHeadOffset));
     EnableInterrupts();
