@@ -9,6 +9,8 @@ words at 16h and 2Ch, the environment blocks and the size words of their
 MCBs.  Nothing here calls or mirrors the program's code.
 """
 
+import struct
+
 import chain_judge as judge
 
 PROGRAM = b"ARENA"
@@ -29,6 +31,13 @@ BANNER = b"".join(line + b"\r\n" for line in [
 ])
 VALUE_LIMIT = 127
 ENVIRONMENT_LIMIT = 0x8000
+
+
+def pmem_dump(raw, first_mcb, psp=0):
+    """A QEMU pmemsave of the first MiB as a chain_judge.Dump of 640 KiB."""
+    end = 0xA000
+    return judge.Dump(b"ARENADMP" + struct.pack("<HHHH", first_mcb, psp, end, 0)
+                      + raw[:end * 16])
 
 
 def strings(dump, segment):
@@ -115,9 +124,10 @@ def root_header(dump, psp):
 
 def program_psp(dump):
     """The PSP of ARENA.COM: the owner of the chain's block named ARENA that
-    lies in the paragraph below its owner."""
+    lies in the paragraph below its owner.  The name ends at a zero byte;
+    FreeDOS leaves what memory held behind it."""
     found = [block.owner for block in judge.dump_chain(dump)
-             if block.name == PROGRAM.ljust(8, b"\0") and block.owner * 16 == block.linear + 16]
+             if block.name.split(b"\0")[0] == PROGRAM and block.owner * 16 == block.linear + 16]
     if len(found) != 1:
         raise judge.JudgeError("%d program blocks named ARENA in the dump" % len(found))
     return found[0]
@@ -136,6 +146,15 @@ def own_environment(dump, psp):
     return below.linear // 16 + 1
 
 
+def master_environment(dump, psp):
+    """The segment, the strings and the used size of the master
+    environment: the block that the root block's owner names at 2Ch."""
+    _, _, owner = root_header(dump, psp)
+    segment = dump.word(owner, 0x2C)
+    entries, used = strings(dump, segment)
+    return segment, entries, used
+
+
 class Expected:
     """What one run of ARENA.COM NAME VALUE must write and leave, given a
     dump of its session (DUMP, in which the program's PSP is PSP and its
@@ -143,10 +162,8 @@ class Expected:
     program started (BEFORE) and the name and value of the command line."""
 
     def __init__(self, dump, psp, current, before, name, new_value):
-        segment, offset, owner = root_header(dump, psp)
-        self.root = (segment, offset)
-        self.master_segment = dump.word(owner, 0x2C)
-        self.master, master_used = strings(dump, self.master_segment)
+        self.root = root_header(dump, psp)[:2]
+        self.master_segment, self.master, master_used = master_environment(dump, psp)
         self.before = list(before)
         self.room = capacity(dump, current)
         self.after, self.changed = edited(self.before, name, new_value, self.room)

@@ -16,7 +16,6 @@ it inside the exec call.
 
 import os
 import shutil
-import struct
 import tempfile
 import unittest
 
@@ -31,13 +30,6 @@ PROMPT_BEFORE = b"$P$G"
 MASTER_SET = ["SET PROMPT=%s" % PROMPT_BEFORE.decode(), "SET NAME=%s" % OLD.decode()]
 COMMAND = "ARENA.COM NAME two  words"
 VALUE = b"two words"
-
-
-def pmem_dump(raw, first_mcb, psp):
-    """A QEMU pmemsave of the first MiB as a chain_judge.Dump of 640 KiB."""
-    end = 0xA000
-    return judge.Dump(b"ARENADMP" + struct.pack("<HHHH", first_mcb, psp, end, 0)
-                      + raw[:end * 16])
 
 
 def set_lines(entries):
@@ -118,7 +110,7 @@ class FreeDosWithItsShell(WholeRun, unittest.TestCase):
         cls.session = session
         cls.output = session.serial
         cls.before = judge.Dump(session.file("BEFORE.BIN"))
-        cls.during = pmem_dump(session.dumps["wait"], cls.before.first_mcb, cls.before.psp)
+        cls.during = env_judge.pmem_dump(session.dumps["wait"], cls.before.first_mcb, cls.before.psp)
         cls.code = rig.exit_code({"RC.TXT": session.file("RC.TXT") or b""}, "RC.TXT")
         cls.master_after = session.file("AFTER.TXT")
         cls.judge_run()
