@@ -2,7 +2,10 @@
 #include "platform/arguments.h"
 
 void ParseArguments(ShortString<127>& name, ShortString<127>& value) {
-    name = Argument(1);
+    // Named, not a temporary: a temporary struct copied into `name` makes
+    // g++ realign the stack for it.
+    const ShortString<127> first = Argument(1);
+    name = first;
     value.Clear();
     for (uint8_t i = 2;; ++i) {
         const ShortString<127> argument = Argument(i);

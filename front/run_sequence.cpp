@@ -13,17 +13,15 @@ McbRecord ChainMcb;
 int16_t ShellResult;
 ShortString<127> ComposedPrompt;
 
-namespace {
-ShortString<255> InputName;
-ShortString<255> OutputName;
-}  // namespace
-
 void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& OutputName) {
     BindOutput(OutputName);
     BindInput(InputName);
 }
 
 void RunSequence() {
+    // Only the binding reads them, so they need not outlive it.
+    ShortString<255> InputName;
+    ShortString<255> OutputName;
     InputName.Clear();
     OutputName.Clear();
     BindStandardIo(InputName, OutputName);

@@ -7,21 +7,18 @@ ShortString<127> Argument(uint8_t index) {
     result.Clear();
     uint8_t tailLength = PeekByte(PrefixSeg, PspCommandTailOffset);
     if (tailLength > 127) tailLength = 127;
-    uint8_t position = 0;
     uint8_t current = 0;
-    while (position < tailLength) {
-        while (position < tailLength &&
-               PeekByte(PrefixSeg, PspCommandTailOffset + 1 + position) <= 0x20)
-            ++position;
-        if (position == tailLength) break;
-        ++current;
-        while (position < tailLength) {
-            char c = static_cast<char>(PeekByte(PrefixSeg, PspCommandTailOffset + 1 + position));
-            if (static_cast<uint8_t>(c) <= 0x20) break;
-            if (current == index) result.Append(c);
-            ++position;
+    bool inRun = false;
+    for (uint8_t position = 1; position <= tailLength; ++position) {
+        const char c = static_cast<char>(PeekByte(PrefixSeg, PspCommandTailOffset + position));
+        if (static_cast<uint8_t>(c) <= 0x20) {
+            inRun = false;
+        } else {
+            if (!inRun) ++current;
+            inRun = true;
+            // A run is part of a tail of at most 127 bytes: it always fits.
+            if (current == index) result.text[result.length++] = c;
         }
-        if (current == index) break;
     }
     return result;
 }

@@ -12,6 +12,7 @@ set(DOS_CXX_FLAGS
     -fno-asynchronous-unwind-tables -fno-unwind-tables
     -fno-stack-protector -fno-threadsafe-statics
     -fno-tree-loop-distribute-patterns
+    -malign-data=abi
     -ffunction-sections -fdata-sections
     -Wall -Wextra)
 
