@@ -1,5 +1,6 @@
-# DOS build: the core and platform/dos compiled by g++ -m16, linked by ld
-# at origin 100h into the flat binary ARENA.COM.
+# DOS build: the core and platform/dos compiled by g++ -m16, linked as one
+# program (link-time optimisation) at origin 100h into the flat binary
+# ARENA.COM.
 enable_language(ASM)
 
 file(GLOB DOS_SOURCES CONFIGURE_DEPENDS
@@ -14,6 +15,7 @@ set(DOS_CXX_FLAGS
     -fno-tree-loop-distribute-patterns
     -malign-data=abi
     -ffunction-sections -fdata-sections
+    -flto
     -Wall -Wextra)
 
 add_library(arena_dos_objects OBJECT ${CORE_SOURCES} ${DOS_SOURCES})
@@ -26,12 +28,14 @@ set(ARENA_COM ${CMAKE_BINARY_DIR}/ARENA.COM)
 set(ARENA_ELF ${CMAKE_BINARY_DIR}/ARENA.ELF)
 set(ARENA_MAP ${CMAKE_BINARY_DIR}/ARENA.MAP)
 # ld drops unused sections only when it writes ELF, not a binary image:
-# link to ELF, then copy the loaded sections out as the flat binary.
+# link to ELF, then copy the loaded sections out as the flat binary.  The
+# compiler driver links, as the optimisation runs again at that step.
 add_custom_command(
     OUTPUT ${ARENA_COM}
-    COMMAND ld -m elf_i386 -T ${CMAKE_SOURCE_DIR}/platform/dos/link.ld --gc-sections
-            --no-warn-rwx-segments -Map=${ARENA_MAP} -o ${ARENA_ELF}
-            $<TARGET_OBJECTS:arena_dos_objects>
+    COMMAND ${CMAKE_CXX_COMPILER} ${DOS_CXX_FLAGS} -static
+            -Wl,-T,${CMAKE_SOURCE_DIR}/platform/dos/link.ld -Wl,--gc-sections
+            -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-Map=${ARENA_MAP}
+            -o ${ARENA_ELF} $<TARGET_OBJECTS:arena_dos_objects>
     COMMAND objcopy -O binary ${ARENA_ELF} ${ARENA_COM}
     DEPENDS arena_dos_objects $<TARGET_OBJECTS:arena_dos_objects>
             ${CMAKE_SOURCE_DIR}/platform/dos/link.ld
