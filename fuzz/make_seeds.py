@@ -63,8 +63,16 @@ SEEDS = {
     "demo_no_comspec": header(LAYOUT) + patch(0x03F6, 0, b"PATH=C:\\DOS\0\0") + tail(b" A B"),
     # The program's block full to its last byte.
     "demo_full_block": header(LAYOUT) + patch(0x0416, 3, b"\x03\x00") + tail(b" LONGER_NAME a longer value"),
-    # A long PROMPT leaves no room for the custom prompt in a small copy.
-    "demo_long_prompt": header(LAYOUT) + patch(0x0417, 35, b"PROMPT=" + b"$p" * 55 + b"\0\0") + tail(b" X 1"),
+    # A PROMPT of 120 characters: the custom prompt is over the entry limit.
+    # The program's environment moved to 5000h, inside the free block.
+    "demo_long_prompt": header(LAYOUT) + patch(0x041C, 0x2C, b"\x00\x50")
+                        + patch(0x4FFF, 0, mcb(b"M", 0x041C, 0x20))
+                        + patch(0x5000, 0, b"COMSPEC=C:\\COMMAND.COM\0PROMPT=" + b"$p" * 60
+                                + b"\0\0\x01\0C:\\ARENA.COM\0") + tail(b" X 1"),
+    # The free block holds 2 paragraphs: too small for the copy, code 8.
+    "demo_little_memory": header(LAYOUT) + patch(0x07AC, 3, b"\x02\x00") + tail(b" X 1"),
+    # 4 paragraphs: the copy fits, its PROMPT does not.
+    "demo_fallback_block": header(LAYOUT) + patch(0x07AC, 3, b"\x04\x00") + tail(b" X 1"),
     "edits_classic": header(LAYOUT) + set_var(0, b"NEW", b"1") + set_var(0, b"PATH", b"C:\\BIN")
                      + delete_var(1, b"PATH") + set_var(1, b"", b"empty name")
                      + set_var(0, b"PROMPT", b"") + delete_var(0, b"COMSPEC"),
