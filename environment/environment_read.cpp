@@ -13,9 +13,8 @@ uint16_t EnvStringEnd(uint16_t segment, uint16_t offset) {
 
 uint16_t EnvUsedSize(uint16_t segment) {
     uint16_t offset = 0;
-    while (offset < EnvScanLimit &&
-           (PeekByte(segment, offset) != 0 || PeekByte(segment, static_cast<uint16_t>(offset + 1)) != 0))
-        ++offset;
+    // The word is the byte at the offset and the one behind it.
+    while (offset < EnvScanLimit && PeekWord(segment, offset) != 0) ++offset;
     return static_cast<uint16_t>(offset + 1);
 }
 
@@ -32,21 +31,32 @@ bool NameMatches(const ShortString<127>& name, uint16_t segment, uint16_t& offse
     return EnvByte(segment, offset) == '=';
 }
 
+bool FindEntry(const ShortString<127>& name, uint16_t segment, uint16_t end,
+               uint16_t& start, uint16_t& next) {
+    uint16_t offset = 0;
+    while (offset < end && EnvByte(segment, offset) != 0) {
+        start = offset;
+        const bool match = NameMatches(name, segment, offset);
+        offset = static_cast<uint16_t>(EnvStringEnd(segment, offset) + 1);
+        if (match) {
+            next = offset;
+            return true;
+        }
+    }
+    return false;
+}
+
 ShortString<127> GetEnvVar(const ShortString<127>& name, uint16_t segment) {
     ShortString<127> value;
     value.Clear();
-    uint16_t offset = 0;
-    while (EnvByte(segment, offset) != 0) {
-        if (NameMatches(name, segment, offset)) {
-            ++offset;
-            uint8_t c;
-            while (value.length < 127 && (c = EnvByte(segment, offset)) != 0) {
-                value.Append(static_cast<char>(c));
-                ++offset;
-            }
-            break;
-        }
-        offset = static_cast<uint16_t>(EnvStringEnd(segment, offset) + 1);
+    uint16_t start;
+    uint16_t next;
+    // Every string the bounded reads reach may hold the name.
+    if (FindEntry(name, segment, EnvScanLimit + 1, start, next)) {
+        uint16_t offset = static_cast<uint16_t>(start + name.length + 1);  // behind the "="
+        uint8_t c;
+        while (value.length < 127 && (c = EnvByte(segment, offset++)) != 0)
+            value.text[value.length++] = static_cast<char>(c);
     }
     return value;
 }
