@@ -40,9 +40,11 @@ void Halt(uint8_t exitCode) {
 void RunError(uint8_t code) {
     DiscardOutput();
     char line[] = "Runtime error 000: disk write error\r\n";
-    line[14] = static_cast<char>('0' + code / 100);
-    line[15] = static_cast<char>('0' + code / 10 % 10);
-    line[16] = static_cast<char>('0' + code % 10);
+    uint8_t rest = code;
+    for (char* digit = line + 16; digit >= line + 14; --digit) {
+        *digit = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
     uint16_t length = sizeof line - 1;
     if (code != 101) {  // only 101 has a text; others end after the number
         line[17] = '\r';

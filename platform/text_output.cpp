@@ -74,14 +74,9 @@ void BindInput(const ShortString<255>& name) {
 }
 
 void WriteText(const char* text, uint16_t length) {
-    while (length > 0) {
+    for (; length > 0; --length) {
         if (buffered == BufferSize) FlushOutput();
-        uint16_t room = BufferSize - buffered;
-        uint16_t count = length < room ? length : room;
-        for (uint16_t i = 0; i < count; ++i) buffer[buffered + i] = text[i];
-        buffered += count;
-        text += count;
-        length -= count;
+        buffer[buffered++] = *text++;
     }
     FlushIfDevice();
 }
@@ -89,22 +84,17 @@ void WriteText(const char* text, uint16_t length) {
 void WriteChar(char c) { WriteText(&c, 1); }
 
 void WriteInt(int32_t value, uint8_t width) {
-    char digits[12];
-    uint8_t count = 0;
-    bool negative = value < 0;
-    uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value)
-                                  : static_cast<uint32_t>(value);
+    char digits[11];  // -2147483648
+    char* first = digits + sizeof digits;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     do {
-        digits[sizeof digits - 1 - count] = static_cast<char>('0' + magnitude % 10);
+        *--first = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
-        ++count;
     } while (magnitude != 0);
-    if (negative) {
-        ++count;
-        digits[sizeof digits - count] = '-';
-    }
-    for (uint8_t pad = count; pad < width; ++pad) WriteText(" ", 1);
-    WriteText(digits + sizeof digits - count, count);
+    if (value < 0) *--first = '-';
+    const uint8_t count = static_cast<uint8_t>(digits + sizeof digits - first);
+    for (; width > count; --width) WriteChar(' ');
+    WriteText(first, count);
 }
 
 void WriteLineEnd() { WriteText("\r\n", 2); }

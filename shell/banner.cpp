@@ -5,37 +5,25 @@
 namespace {
 
 const uint8_t BoxWidth = 70;
+const uint8_t BoxLines = 8;
 
-// A line of the box: its head, then `fill` up to the last column, then `right`.
-struct BoxLine {
-    const char* head;
-    uint8_t headLength;
-    char fill;
-    char right;
-};
-
-#define BOX_HEAD(text) text, sizeof text - 1
-
-const BoxLine Box[] = {
-    {BOX_HEAD(BannerTop), '\xCD', '\xBB'},
-    {BOX_HEAD(BannerSide), ' ', '\xBA'},
-    {BOX_HEAD(BannerLine3), ' ', '\xBA'},
-    {BOX_HEAD(BannerLine4), ' ', '\xBA'},
-    {BOX_HEAD(BannerSide), ' ', '\xBA'},
-    {BOX_HEAD(BannerLine6), ' ', '\xBA'},
-    {BOX_HEAD(BannerSide), ' ', '\xBA'},
-    {BOX_HEAD(BannerBottom), '\xCD', '\xBC'},
-};
+const char TopLeft = '\xC9';
+const char BottomLeft = '\xC8';
 
 }  // namespace
 
 void WriteShellBanner() {
-    for (const BoxLine& box : Box) {
+    const char* head = BannerHeads;
+    for (uint8_t row = 0; row < BoxLines; ++row) {
         char line[BoxWidth];
+        const char left = *head;
         uint8_t i = 0;
-        for (; i < box.headLength; ++i) line[i] = box.head[i];
-        for (; i < BoxWidth - 1; ++i) line[i] = box.fill;
-        line[BoxWidth - 1] = box.right;
+        while (*head != 0) line[i++] = *head++;
+        ++head;
+        // The top and bottom lines are double bars up to their corner.
+        const bool edge = left == TopLeft || left == BottomLeft;
+        for (; i < BoxWidth - 1; ++i) line[i] = edge ? '\xCD' : ' ';
+        line[BoxWidth - 1] = left == TopLeft ? '\xBB' : left == BottomLeft ? '\xBC' : '\xBA';
         WriteText(line, BoxWidth);
         WriteLineEnd();
     }

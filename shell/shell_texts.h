@@ -6,11 +6,15 @@ inline constexpr char NoPromptRoomMessage[] =
     "\n\r\a*** Insufficient environment space for custom prompt!";
 inline constexpr char FreeFailedMessage[] = "\a*** Memory deallocation problem. Aborting....";
 
-// Heads of the banner box's lines; the box fills each line to its width.
-inline constexpr char BannerTop[] = "\xC9\xCD\xCD\xB5 DOS Shell \xC6";
-inline constexpr char BannerSide[] = "\xBA";
-inline constexpr char BannerLine3[] = "\xBA    You are in a temporary DOS Shell.  Do not load any resident";
-inline constexpr char BannerLine4[] = "\xBA   programs (such as PRINT or DOSKEY) while you are in this shell.";
-inline constexpr char BannerLine6[] =
-    "\xBA       When done, type EXIT\x11\xD9 to return to your application.";
-inline constexpr char BannerBottom[] = "\xC8";
+// The heads of the banner box's eight lines, each ended by a zero byte.
+// The box fills each line to its width and closes it with the corner or
+// bar that goes with the head's first character.
+inline constexpr char BannerHeads[] =
+    "\xC9\xCD\xCD\xB5 DOS Shell \xC6\0"
+    "\xBA\0"
+    "\xBA    You are in a temporary DOS Shell.  Do not load any resident\0"
+    "\xBA   programs (such as PRINT or DOSKEY) while you are in this shell.\0"
+    "\xBA\0"
+    "\xBA       When done, type EXIT\x11\xD9 to return to your application.\0"
+    "\xBA\0"
+    "\xC8";
