@@ -1,7 +1,8 @@
 """Runs build/dos/ARENA.COM with the given arguments on DOSBox, headless,
 and prints what it wrote, code page 437 shown as UTF-8.  With arguments the
 program waits for Enter and opens a temporary shell: TYPEKEYS.COM presses
-Enter after a second and types EXIT into the shell a second later."""
+Enter after a second and types SET and EXIT into the shell a second later,
+so that the output shows the environment the shell received."""
 
 import os
 import sys
@@ -15,7 +16,7 @@ def main(arguments):
     lines = []
     files = {"ARENA.COM": rig.arena_com()}
     if arguments:
-        lines.append("TYPEKEYS 18 ~`exit~")
+        lines.append("TYPEKEYS 18 ~`set~exit~")
         files["TYPEKEYS.COM"] = rig.helper("typekeys")
     lines.append(" ".join(["ARENA.COM"] + arguments) + " >OUT.TXT")
     lines += rig.exit_code_lines("OUT.RC")
