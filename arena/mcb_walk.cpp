@@ -9,13 +9,8 @@ uint16_t FirstMcbSegment() {
 }
 
 void InitMcbWalk(McbRecord& record) {
+    record = McbRecord{};
     record.McbSegment = FirstMcbSegment();
-    record.McbOffset = 0;
-    record.BlockType = 0;
-    record.OwnerPsp = 0;
-    record.ParentPsp = 0;
-    record.SizeParas = 0;
-    record.OwnerName.Clear();
 }
 
 void ReadMcb(McbRecord& record, bool& IsLast, bool& IsRoot) {

@@ -45,16 +45,16 @@ bool SetEnvVar(const ShortString<127>& name, const ShortString<127>& value, uint
     const bool found = FindEntry(name, segment, end, start, next);
     const uint16_t old = found ? static_cast<uint16_t>(next - start) : 0;
     // No wrap: the end lies within 32 KiB, the old entry below it.
-    const uint8_t text = static_cast<uint8_t>(name.length + 1 + value.length);
-    if (EnvMaxSize(segment) < static_cast<uint16_t>(end - old + text + 2)) return false;
+    // The new entry: name, "=", value and two zero bytes.
+    if (EnvMaxSize(segment) < static_cast<uint16_t>(end - old + name.length + value.length + 3)) return false;
 
     if (found) RemoveEntry(segment, start, next, end);
-    end = static_cast<uint16_t>(end - old);
-    for (uint8_t i = 0; i < text; ++i) {
-        char c = i < name.length ? name.text[i] : i == name.length ? '=' : value.text[i - name.length - 1];
-        PokeByte(segment, static_cast<uint16_t>(end + i), static_cast<uint8_t>(c));
-    }
+    // The entry goes where the final zero now stands.
+    uint16_t at = static_cast<uint16_t>(end - old);
+    for (uint8_t i = 0; i < name.length; ++i) PokeByte(segment, at++, static_cast<uint8_t>(name.text[i]));
+    PokeByte(segment, at++, '=');
+    for (uint8_t i = 0; i < value.length; ++i) PokeByte(segment, at++, static_cast<uint8_t>(value.text[i]));
     // The entry's zero and the new final zero.
-    PokeWord(segment, static_cast<uint16_t>(end + text), 0);
+    PokeWord(segment, at, 0);
     return true;
 }

@@ -13,10 +13,8 @@ ShortString<64> ReadProgramPath() {
     ShortString<64> path;
     path.Clear();
     uint8_t c;
-    while (path.length < 64 && (c = EnvByte(segment, offset)) != 0) {
-        path.Append(static_cast<char>(c));
-        ++offset;
-    }
+    while (path.length < 64 && (c = EnvByte(segment, offset++)) != 0)
+        path.text[path.length++] = static_cast<char>(c);
     return path;
 }
 
@@ -24,6 +22,10 @@ void InitProcessContext() {
     FindRootMcb(Context.RootMcb);
     Context.MasterEnvSeg = PeekWord(Context.RootMcb.OwnerPsp, PspEnvironmentOffset);
     Context.CurrentEnvSeg = PeekWord(PrefixSeg, PspEnvironmentOffset);
-    Context.ComSpecPath = GetEnvVar(MakeShortString<127>("COMSPEC"), Context.MasterEnvSeg);
-    Context.ProgramPath = ReadProgramPath();
+    // Named results: a temporary struct copied into the context makes g++
+    // realign the stack for it.
+    const ShortString<127> comSpec = GetEnvVar(MakeShortString<127>("COMSPEC"), Context.MasterEnvSeg);
+    Context.ComSpecPath = comSpec;
+    const ShortString<64> programPath = ReadProgramPath();
+    Context.ProgramPath = programPath;
 }

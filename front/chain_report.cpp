@@ -23,7 +23,7 @@ void ShowMcbChain(McbRecord& record) {
     }
 }
 
-void ShowMcbBlock(McbRecord record, int16_t BlockNumber) {
+void ShowMcbBlock(const McbRecord& record, int16_t BlockNumber) {
     const uint32_t linear = LinearAddress(record.McbSegment, record.McbOffset);
     const uint16_t owner = record.OwnerPsp;
     // Past 32767 the number goes on counting as an unsigned one.

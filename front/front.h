@@ -20,5 +20,5 @@ void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& O
 void ParseArguments(ShortString<127>& name, ShortString<127>& value);
 void ShowHeading(bool chainMode);
 void ShowMcbChain(McbRecord& record);
-void ShowMcbBlock(McbRecord record, int16_t BlockNumber);
+void ShowMcbBlock(const McbRecord& record, int16_t BlockNumber);
 void RunEnvironmentDemo();

@@ -8,15 +8,18 @@
 
 void ShowHeading(bool chainMode) {
     WriteLineEnd();
+    // The chain title's underline is as long as the title, the other one
+    // character longer.
+    const char* title = EnvironmentTitle;
+    uint16_t length = sizeof EnvironmentTitle - 1;
+    uint16_t underline = sizeof Underline - 1;
     if (chainMode) {
-        WriteLiteral(ChainTitle);
-        WriteLineEnd();
-        WriteText(Underline, sizeof ChainTitle - 1);
-    } else {
-        WriteLiteral(EnvironmentTitle);
-        WriteLineEnd();
-        WriteLiteral(Underline);
+        title = ChainTitle;
+        length = underline = sizeof ChainTitle - 1;
     }
+    WriteText(title, length);
+    WriteLineEnd();
+    WriteText(Underline, underline);
     WriteLineEnd();
     const uint16_t fields[] = {PrefixSeg, PeekWord(PrefixSeg, PspParentOffset), Context.CurrentEnvSeg};
     WriteReport(HeadingLines, fields);
