@@ -6,7 +6,8 @@ the environment the temporary shell receives and the lines after it.
 
 Everything is read from the dump as DOS left it: the MCB chain, the PSPs'
 words at 16h and 2Ch, the environment blocks and the size words of their
-MCBs.  Nothing here calls or mirrors the program's code.
+MCBs; the change to the program's environment is worked out on the
+strings read there.  Nothing here runs the program's code.
 """
 
 import struct

@@ -63,7 +63,7 @@ class WholeRun:
                          [])
         self.assertEqual(self.report, self.expected.report())
 
-    def test_master_and_current_show_the_old_value_after_the_new_one(self):
+    def test_master_and_current_show_the_old_value_and_after_the_new_one(self):
         self.assertIn(b"\r\nMaster  : NAME=\"old value\"\r\nCurrent : NAME=\"old value\"\r\n"
                       b"After   : NAME=\"two words\"\r\n", self.report)
 
