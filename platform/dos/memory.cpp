@@ -1,41 +1,46 @@
-// Far memory through FS and GS, which the compiler never uses.  Offsets
-// are 16-bit values in 32-bit registers: real mode faults on an effective
-// address above FFFFh, so a word at offset FFFFh is read as two bytes.
+// Far memory through FS, which the compiler never uses.  The offset goes in
+// BX and the access uses 16-bit addressing, so a word at offset FFFFh wraps
+// to offset 0000h as the 16-bit offset does.
 #include "platform/memory.h"
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
     uint8_t value;
     asm volatile("movw %w1, %%fs\n\t"
-                 "movb %%fs:(%2), %0"
+                 "movb %%fs:(%%bx), %0"
                  : "=q"(value)
-                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
+                 : "r"(segment), "b"(offset)
                  : "memory");
     return value;
 }
 
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
-    if (offset == 0xFFFF)
-        return static_cast<uint16_t>(PeekByte(segment, offset) | PeekByte(segment, 0) << 8);
     uint16_t value;
-    asm volatile("movw %w1, %%fs\n\t"
-                 "movw %%fs:(%2), %0"
-                 : "=r"(value)
-                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
+    asm volatile("movw %w2, %%fs\n\t"
+                 "movb %%fs:(%%bx), %%al\n\t"
+                 "incw %%bx\n\t"
+                 "movb %%fs:(%%bx), %%ah"
+                 : "=a"(value), "+b"(offset)
+                 : "r"(segment)
                  : "memory");
     return value;
 }
 
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
     asm volatile("movw %w0, %%fs\n\t"
-                 "movb %2, %%fs:(%1)"
+                 "movb %2, %%fs:(%%bx)"
                  :
-                 : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
+                 : "r"(segment), "b"(offset), "q"(value)
                  : "memory");
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-    PokeByte(segment, offset, static_cast<uint8_t>(value));
-    PokeByte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+    asm volatile("movw %w1, %%fs\n\t"
+                 "movb %%al, %%fs:(%%bx)\n\t"
+                 "incw %%bx\n\t"
+                 "movb %%ah, %%fs:(%%bx)"
+                 : "+b"(offset)
+                 : "r"(segment), "a"(value)
+                 : "memory");
 }
 
 void MoveBytes(uint16_t fromSegment, uint16_t fromOffset, uint16_t toSegment, uint16_t toOffset,
