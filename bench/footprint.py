@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""What ARENA.COM costs the program it starts as its temporary shell.
+
+Boots DOSBox and FreeDOS (tests/dos/rig.py) and runs MEMMAP.COM (memmap.asm
+beside this file) twice in one session: straight from the shell, and as
+ARENA.COM's temporary shell (COMSPEC naming it in the master environment,
+the Enter prompt answered by typed keys).  MEMMAP reports the largest free
+block and the MCB chain; the difference between the two largest free
+blocks is what ARENA costs, split into ARENA's own block, its environment
+block, the environment copy it hands the shell, and the growth of the
+shell's own environment block (the copy holds the longer PROMPT).
+
+    python3 bench/footprint.py [--com FILE] [--system dosbox|freedos]
+
+Needs ARENA.COM built (cmake --preset dos && cmake --build --preset dos),
+nasm, DOSBox, QEMU and mtools, as the real-DOS tests do.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "dos"))
+import rig  # noqa: E402
+
+# The issue's targets, on DOSBox.
+COM_TARGET = 6144
+OWN_BLOCK_TARGET = 14848
+DIFFERENCE_TARGET = 15872
+
+
+def memmap():
+    with tempfile.TemporaryDirectory(prefix="arena-bench-") as tmp:
+        out = os.path.join(tmp, "memmap.com")
+        subprocess.run(["nasm", "-f", "bin", "-o", out, os.path.join(HERE, "memmap.asm")],
+                       check=True, timeout=60)
+        with open(out, "rb") as f:
+            return f.read()
+
+
+class Map:
+    """One MEMMAP report: FREE, SELF, PARENT (segment, environment word) and
+    MCBS (header segment, owner, paragraphs)."""
+
+    def __init__(self, text):
+        self.free = None
+        self.self = self.parent = None
+        self.mcbs = []
+        for line in text.decode("cp437", "replace").splitlines():
+            words = line.split()
+            try:
+                numbers = [int(w, 16) for w in words[1:]]
+            except ValueError:
+                continue
+            if words[:1] == ["FREE"] and len(numbers) == 1:
+                self.free = numbers[0]
+            elif words[:1] == ["SELF"] and len(numbers) == 2:
+                self.self = tuple(numbers)
+            elif words[:1] == ["PARENT"] and len(numbers) == 2:
+                self.parent = tuple(numbers)
+            elif words[:1] == ["MCB"] and len(numbers) == 3:
+                self.mcbs.append(tuple(numbers))
+        if self.free is None or self.self is None or self.parent is None or not self.mcbs:
+            raise rig.RigError("no MEMMAP report in %r" % text[-600:])
+
+    def block_bytes(self, segment):
+        """The size of the block at SEGMENT, its MCB included."""
+        for header, _, paragraphs in self.mcbs:
+            if header + 1 == segment:
+                return (paragraphs + 1) * 16
+        raise rig.RigError("no block at %04X" % segment)
+
+
+def run(system, com, helper):
+    drive = "C:" if system == rig.DOSBOX else "A:"
+    files = {"ARENA.COM": com, "MEMMAP.COM": helper}
+    lines = ["SET PROMPT=$P$G", "SET COMSPEC=%s\\MEMMAP.COM" % drive]
+    if system == rig.DOSBOX:
+        # Resident before either count: an Enter every half second for 30 s.
+        files["TYPEKEYS.COM"] = rig.helper("typekeys")
+        lines.append("TYPEKEYS 9 " + "~`" * 60)
+        lines += ["MEMMAP >DIRECT.TXT", "ARENA PROMPT $P$G >ARENA.TXT"]
+    else:
+        # On COM1, where the rig watches for the Enter prompt.
+        lines += ["MEMMAP >DIRECT.TXT", "ECHO RUN >COM1", "ARENA PROMPT $P$G >COM1"]
+    lines.append("SET COMSPEC=%s\\COMMAND.COM" % drive)
+    if system == rig.DOSBOX:
+        dos = rig.run_dosbox(lines, files, timeout=120)
+        shell_output = dos.files["ARENA.TXT"]
+    else:
+        dos = rig.run_freedos(lines, files, timeout=120,
+                              keys=[("RUN", []), ("to continue... \\|/", ["ret"])])
+        shell_output = dos.serial
+    return Map(dos.files["DIRECT.TXT"]), Map(shell_output)
+
+
+def footprint(direct, shell):
+    """The rows of the report, in bytes."""
+    arena_psp, copy = shell.parent
+    own = shell.block_bytes(arena_psp)
+    copy_bytes = shell.block_bytes(copy)
+    environment = sum((paragraphs + 1) * 16 for header, owner, paragraphs in shell.mcbs
+                      if owner == arena_psp and header + 1 not in (arena_psp, copy))
+    growth = shell.block_bytes(shell.self[1]) - direct.block_bytes(direct.self[1])
+    difference = (direct.free - shell.free) * 16
+    return [
+        ("largest free block, program started from the shell", direct.free * 16, None),
+        ("largest free block, program started as ARENA's shell", shell.free * 16, None),
+        ("difference", difference, DIFFERENCE_TARGET),
+        ("  ARENA's own block: MCB, PSP, image, bss, stack", own, OWN_BLOCK_TARGET),
+        ("  ARENA's environment block, with its MCB", environment, None),
+        ("  the environment copy for the shell, with its MCB", copy_bytes, None),
+        ("  the shell's environment block, grown by the copy", growth, None),
+        # Negative when DOS put one of the blocks into a hole below the
+        # largest free block (FreeDOS does so with the copy).
+        ("  other, less what lies in holes outside the largest block",
+         difference - own - environment - copy_bytes - growth, None),
+    ]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--com", help="the ARENA.COM to measure (default: the dos build's)")
+    parser.add_argument("--system", choices=rig.SYSTEMS, action="append",
+                        help="dosbox or freedos (default: both)")
+    args = parser.parse_args()
+    path = args.com or rig.arena_com_path()
+    with open(path, "rb") as f:
+        com = f.read()
+    helper = memmap()
+    systems = args.system or list(rig.SYSTEMS)
+    columns = {system: footprint(*run(system, com, helper)) for system in systems}
+
+    print("ARENA.COM: %d bytes (target %d)" % (len(com), COM_TARGET))
+    print()
+    print("%-56s" % "bytes" + "".join("%10s" % s for s in systems) + "   target (DOSBox)")
+    for i, (label, _, target) in enumerate(columns[systems[0]]):
+        row = "%-56s" % label + "".join("%10d" % columns[s][i][1] for s in systems)
+        print(row + ("   %d" % target if target else ""))
+
+
+if __name__ == "__main__":
+    main()
