@@ -210,12 +210,12 @@ class DosBoxCases(CasesOnDos, unittest.TestCase):
         table = cases(comspec, False)
         lines = ["SET PROMPT=$P$G", "SET NAME=old value", "SET COMSPEC=" + comspec]
         files = {"ARENA.COM": rig.arena_com(), "MDUMP.COM": rig.helper("mdump"),
-                 "SHELLDMP.COM": rig.helper("shelldmp"), "TYPEKEYS.COM": rig.helper("typekeys")}
+                 "SHELLDMP.COM": rig.helper("shelldmp"), "KEYFEED.COM": rig.helper("keyfeed")}
         for n, case in enumerate(table):
             lines += case.setup
             # Enter four times, half a second apart: the wait throws away
             # those typed before it begins.
-            lines.append("TYPEKEYS 9 ~`~`~`~")
+            lines.append("KEYFEED +9 ENTER *4")
             if not case.shell:
                 lines.append("MDUMP.COM MEM%d.BIN >OUT%d.TXT" % (n, n))
             commands, inner = run_lines(case, n, "Z:\\COMMAND.COM", ">OUT%d.TXT" % n)

@@ -8,7 +8,7 @@ and in the temporary shell SET > A:\\SET.TXT and EXIT.  MDUMP.COM dumps
 memory before the run (it gets the same PSP and environment block as
 ARENA.COM), the QEMU monitor while the Enter prompt waits.
 
-DOSBox: TYPEKEYS.COM types the wrong key and Enter, the output goes to a
+DOSBox: KEYFEED.COM types the wrong key and Enter, the output goes to a
 file, and SHELLDMP.COM stands in for the interpreter: it saves the
 environment block it received and dumps memory while ARENA.COM waits for
 it inside the exec call.
@@ -137,17 +137,17 @@ class FreeDosWithItsShell(WholeRun, unittest.TestCase):
 
 class DosBoxWithAStandIn(WholeRun, unittest.TestCase):
     system = rig.DOSBOX
-    # The wrong key comes 27 ticks after TYPEKEYS starts, Enter 27 later:
+    # The wrong key comes 27 ticks after KEYFEED starts, Enter 27 later:
     # more turns than 36 (2 s) show that the wrong key did not end the wait.
     least_turns = 36
 
     @classmethod
     def setUpClass(cls):
         files = {"ARENA.COM": rig.arena_com(), "MDUMP.COM": rig.helper("mdump"),
-                 "SHELLDMP.COM": rig.helper("shelldmp"), "TYPEKEYS.COM": rig.helper("typekeys")}
-        # TYPEKEYS stays resident: before MDUMP, so that both programs get
+                 "SHELLDMP.COM": rig.helper("shelldmp"), "KEYFEED.COM": rig.helper("keyfeed")}
+        # KEYFEED stays resident: before MDUMP, so that both programs get
         # the same blocks.
-        lines = MASTER_SET + ["SET COMSPEC=C:\\SHELLDMP.COM", "TYPEKEYS 27 x`~",
+        lines = MASTER_SET + ["SET COMSPEC=C:\\SHELLDMP.COM", 'KEYFEED +27 "x" +27 ENTER',
                               "MDUMP.COM BEFORE.BIN >OUT.TXT", COMMAND + " >OUT.TXT"]
         lines += rig.exit_code_lines("RC.TXT") + ["SET >AFTER.TXT"]
         run = rig.run_dosbox(lines, files, timeout=90)

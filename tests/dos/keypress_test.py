@@ -153,20 +153,32 @@ class FreeDosKeypress(KeypressCase, unittest.TestCase):
 
 class KeyFeed(unittest.TestCase):
     """KEYFEED itself on DOSBox: items before the first +N are type-ahead
-    for the next program, then one key per tick; a bad script is refused."""
+    for the next program, then one key per tick; *N repeats the items since
+    the previous *N; a bad script, or one of more than 128 items, is
+    refused."""
 
     def test_script_items_reach_the_bios_buffer_in_order(self):
         files = {"KEYFEED.COM": rig.helper("keyfeed"), "GETKEY.COM": rig.helper("getkey")}
         lines = ['KEYFEED "q" #3B00 +4 TAB +9 esc +9 BREAK +9 "Z"']
         for n in range(6):
             lines += ["GETKEY"] + rig.exit_code_lines("KEY%d.TXT" % n)
-        lines += ["KEYFEED +4 ENTER nosuch >USAGE.TXT"] + rig.exit_code_lines("BAD.TXT")
+        lines += ['KEYFEED +4 "a" *3 +4 "b" "c" *2']
+        for n in range(6, 13):
+            lines += ["GETKEY"] + rig.exit_code_lines("KEY%d.TXT" % n)
+        bad = ("+4 ENTER nosuch", "+4 ENTER *0", "*2", "+1 ENTER *65", "+1 ENTER *64 ESC")
+        for n, script in enumerate(bad):
+            lines += ["KEYFEED %s >USAGE%d.TXT" % (script, n)]
+            lines += rig.exit_code_lines("BAD%d.TXT" % n)
+        # 128 items fill the table; the Enters come after the batch has ended.
+        lines += ["KEYFEED +99 ENTER *64"] + rig.exit_code_lines("FULL.TXT")
         run = rig.run_dosbox(lines, files)
         # GETKEY ends with the character code: F1 and Ctrl-Break have none.
-        self.assertEqual([rig.exit_code(run.files, "KEY%d.TXT" % n) for n in range(6)],
-                         [ord("q"), 0, 9, 27, 0, ord("Z")])
-        self.assertEqual(rig.exit_code(run.files, "BAD.TXT"), 1)
-        self.assertTrue(run.files["USAGE.TXT"].startswith(b"KEYFEED +N "))
+        self.assertEqual([rig.exit_code(run.files, "KEY%d.TXT" % n) for n in range(13)],
+                         [ord("q"), 0, 9, 27, 0, ord("Z")] + [ord(c) for c in "aaabcbc"])
+        for n in range(len(bad)):
+            self.assertEqual(rig.exit_code(run.files, "BAD%d.TXT" % n), 1, bad[n])
+            self.assertTrue(run.files["USAGE%d.TXT" % n].startswith(b"KEYFEED +N "), bad[n])
+        self.assertEqual(rig.exit_code(run.files, "FULL.TXT"), 0)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 """The rig itself on both systems: exit codes through the batch ladder,
-files in and out, keys typed by TYPEKEYS.COM and through QEMU, the outer
+files in and out, keys typed by KEYFEED.COM and through QEMU, the outer
 timeout, and no trace left in the temporary directory."""
 
 import os
@@ -52,11 +52,11 @@ class RigCase:
             self.run_dos(["GETKEY"], {"GETKEY.COM": rig.helper("getkey")}, timeout=4)
         self.assertLess(time.monotonic() - start, 15)
 
-    def test_typekeys_types_keys_and_pauses_while_programs_run(self):
-        lines = ["TYPEKEYS 9 A`b~"]
+    def test_keyfeed_types_keys_and_pauses_while_programs_run(self):
+        lines = ['KEYFEED +9 "A" +9 "b" ENTER']
         for n in range(3):
             lines += ["GETKEY"] + rig.exit_code_lines("K%d.TXT" % n)
-        run = self.run_dos(lines, {"TYPEKEYS.COM": rig.helper("typekeys"),
+        run = self.run_dos(lines, {"KEYFEED.COM": rig.helper("keyfeed"),
                                    "GETKEY.COM": rig.helper("getkey")})
         self.assertEqual([rig.exit_code(run.files, "K%d.TXT" % n) for n in range(3)],
                          [ord("A"), ord("b"), 13])

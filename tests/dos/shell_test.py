@@ -46,7 +46,7 @@ class ShellCase:
                 # Resident, and so before the first count of free memory: an
                 # Enter every half second for 30 s.  The wait discards those
                 # typed before it begins and takes the first that comes after.
-                lines.append("TYPEKEYS 9 " + "~`" * 60)
+                lines.append("KEYFEED +9 ENTER *60")
             else:
                 lines.append("ECHO RUN%d >COM1" % n)
             lines += ["MAXFREE >FREE%dA.TXT" % n, "ARENA AT X " + cls.output(n)]
@@ -54,7 +54,7 @@ class ShellCase:
             lines.append("MAXFREE >FREE%dB.TXT" % n)
         lines.append("SET COMSPEC=%s\\COMMAND.COM" % cls.drive)
         if cls.system == rig.DOSBOX:
-            files["TYPEKEYS.COM"] = rig.helper("typekeys")
+            files["KEYFEED.COM"] = rig.helper("keyfeed")
             cls.dos = rig.run_dosbox(lines, files, timeout=90)
             cls.outputs = [cls.dos.files["OUT1.TXT"], cls.dos.files["OUT2.TXT"]]
         else:

@@ -9,6 +9,7 @@
 ;   BREAK     Ctrl-Break as the BIOS gives it: the buffer emptied, bit 7
 ;             of 0040:0071h set, INT 1Bh, then the key 0000h
 ;   #hhhh     the key word hhhh: scan code high, character low (#3B00 F1)
+;   *N        the items since the previous *N (or the start), N times in all
 ;
 ; Keys before the first +N go in at once, while KEYFEED installs, so they
 ; are type-ahead for the next program.  After that one key goes in per
@@ -16,8 +17,9 @@
 ; is done the hook stays in place and does nothing.
 ;
 ;   KEYFEED +18 "x" +18 ENTER     x after a second, Enter a second later
+;   KEYFEED +9 ENTER *60          Enter every half second for 30 s
 ;
-; A bad script shows the usage and ends with exit code 1, not resident.
+; A bad script, or one of more than 128 keys and waits, shows the usage and ends with exit code 1, not resident.
 
 KIND_DELAY      equ     1
 KIND_KEY        equ     2
@@ -104,12 +106,13 @@ feed_one:
         clc
         ret
 
-; Three bytes an item: kind, word.  The command tail has at most 127
-; bytes and every item takes at least one of them.
+; Three bytes an item: kind, word.
 events:         times   128*3 db 0
+events_end:
 resident_end:
 
 tail_end:       dw      0
+group:          dw      events
 
 install:
         call    parse
@@ -133,12 +136,9 @@ install:
         mov     dx,tick
         int     21h
 
-        ; The environment is not needed while resident.
-        mov     es,[2Ch]
-        mov     ah,49h
-        int     21h
-        mov     word [2Ch],0
-
+        ; The environment block stays: freed, it would leave a hole below
+        ; this block, and the next program's environment would land there,
+        ; apart from its PSP.
         mov     dx,(resident_end - $$ + 100h + 15) / 16
         mov     ax,3100h
         int     21h
@@ -169,6 +169,8 @@ parse:
         je      .text
         cmp     al,'#'
         je      .word
+        cmp     al,'*'
+        je      .repeat
         dec     si
         jmp     .name
 .delay:
@@ -182,6 +184,7 @@ parse:
         mov     bl,KIND_KEY
 .number_item:
         call    put
+        jc      .bad
         call    at_separator
         jc      .bad
         jmp     .next
@@ -200,6 +203,7 @@ parse:
         mov     ah,[scan_codes + bx - 20h]
         mov     bl,KIND_KEY
         call    put
+        jc      .bad
         jmp     .text
 .name:
         mov     bx,names
@@ -231,7 +235,39 @@ parse:
         mov     ax,[bx+2]
         mov     bl,[bx+1]
         call    put
+        jc      .bad
         jmp     .next
+.repeat:
+        call    decimal
+        jc      .bad
+        call    at_separator
+        jc      .bad
+        mov     cx,di
+        sub     cx,[group]
+        jz      .bad
+        mov     dx,ax
+        push    si
+.copy:
+        dec     dx
+        js      .bad_copy
+        jz      .copied
+        mov     ax,di
+        add     ax,cx
+        cmp     ax,events_end
+        ja      .bad_copy
+        mov     si,[group]
+        push    cx
+        rep     movsb
+        pop     cx
+        jmp     .copy
+.copied:
+        pop     si
+        mov     [last],di
+        mov     [group],di
+        jmp     .next
+.bad_copy:
+        pop     si
+        jmp     .bad
 .miss:
         mov     si,dx
 .skip_name:
@@ -247,12 +283,16 @@ parse:
         stc
         ret
 
-; BL = kind, AX = word.
+; BL = kind, AX = word.  Carry set when events is full.
 put:
+        cmp     di,events_end
+        cmc
+        jc      .full
         mov     [di],bl
         mov     [di+1],ax
         add     di,3
         mov     [last],di
+.full:
         ret
 
 skip_blanks:
@@ -366,5 +406,6 @@ scan_codes:
         db      19h,10h,13h,1Fh,14h,16h,2Fh,11h,2Dh,15h,2Ch,1Ah,2Bh,1Bh,29h      ; 70-7E
 
 usage_text:
-        db      'KEYFEED +N "text" ENTER ESC TAB BKSP SPACE BREAK #hhhh ...',13,10
-        db      '  +N waits N timer ticks; keys before the first +N go in at once.',13,10,'$'
+        db      'KEYFEED +N "text" ENTER ESC TAB BKSP SPACE BREAK #hhhh *N ...',13,10
+        db      '  +N waits N timer ticks; keys before the first +N go in at once;',13,10
+        db      '  *N: the items since the last *N, N times in all.',13,10,'$'
