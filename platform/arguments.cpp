@@ -7,18 +7,17 @@ ShortString<127> Argument(uint8_t index) {
     result.Clear();
     uint8_t tailLength = PeekByte(PrefixSeg, PspCommandTailOffset);
     if (tailLength > 127) tailLength = 127;
-    uint8_t current = 0;
-    bool inRun = false;
-    for (uint8_t position = 1; position <= tailLength; ++position) {
-        const char c = static_cast<char>(PeekByte(PrefixSeg, PspCommandTailOffset + position));
-        if (static_cast<uint8_t>(c) <= 0x20) {
-            inRun = false;
-        } else {
-            if (!inRun) ++current;
-            inRun = true;
+    const uint16_t tailEnd = PspCommandTailOffset + 1 + tailLength;
+    uint8_t runs = 0;
+    uint8_t previous = ' ';
+    for (uint16_t offset = PspCommandTailOffset + 1; offset < tailEnd; ++offset) {
+        const uint8_t c = PeekByte(PrefixSeg, offset);
+        if (c > ' ') {
+            if (previous <= ' ') ++runs;
             // A run is part of a tail of at most 127 bytes: it always fits.
-            if (current == index) result.text[result.length++] = c;
+            if (runs == index) result.text[result.length++] = static_cast<char>(c);
         }
+        previous = c;
     }
     return result;
 }

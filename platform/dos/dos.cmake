@@ -7,13 +7,18 @@ file(GLOB DOS_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp
     ${CMAKE_SOURCE_DIR}/platform/dos/*.S)
 
+# -Oz and -malign-data=abi (no 32-byte alignment of arrays) give the
+# smallest image; -mrtd has callees pop their stack arguments, which
+# -mregparm=3 leaves only to calls of four or more; functions called once
+# stay out of line, which keeps their callers' frames small.
 set(DOS_CXX_FLAGS
-    -m16 -march=i386 -Oz -fomit-frame-pointer -std=c++17 -mregparm=3 -mpreferred-stack-boundary=2
+    -m16 -march=i386 -Oz -fomit-frame-pointer -std=c++17 -mregparm=3 -mrtd
+    -mpreferred-stack-boundary=2
     -ffreestanding -fno-exceptions -fno-rtti -fno-pic -nostdlib
     -fno-asynchronous-unwind-tables -fno-unwind-tables
     -fno-stack-protector -fno-threadsafe-statics
     -fno-tree-loop-distribute-patterns
-    -malign-data=abi
+    -malign-data=abi -fno-inline-functions-called-once
     -ffunction-sections -fdata-sections
     -flto
     -Wall -Wextra)
