@@ -61,12 +61,14 @@ _assembled = {}
 
 
 def helper(name):
-    """The bytes of tests/dos/tools/NAME.asm assembled by NASM as a .COM."""
+    """The bytes of tests/dos/tools/NAME.asm assembled by NASM as a .COM;
+    its %include files come from the same folder."""
     if name not in _assembled:
         source = os.path.join(TOOLS, name.lower() + ".asm")
         with tempfile.TemporaryDirectory(prefix="arena-nasm-") as tmp:
             out = os.path.join(tmp, "out.com")
-            subprocess.run(["nasm", "-f", "bin", "-o", out, source], check=True, timeout=60)
+            subprocess.run(["nasm", "-f", "bin", "-i", TOOLS + os.sep, "-o", out, source],
+                           check=True, timeout=60)
             with open(out, "rb") as f:
                 _assembled[name] = f.read()
     return _assembled[name]

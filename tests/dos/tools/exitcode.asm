@@ -1,18 +1,18 @@
 ; EXITCODE.COM N: ends with exit code N (decimal, 0 to 255).
         org     100h
-        mov     si,81h
+        call    skip_blanks
         xor     bl,bl
-next:   lodsb
-        cmp     al,' '
-        je      next
-        sub     al,'0'
+digit:  sub     al,'0'
         cmp     al,9
-        ja      done
+        ja      end
         xchg    al,bl
         mov     ah,10
         mul     ah
         add     bl,al
-        jmp     next
-done:   mov     al,bl
+        lodsb
+        jmp     digit
+end:    mov     al,bl
         mov     ah,4Ch
         int     21h
+
+%include "dos.inc"

@@ -1,39 +1,28 @@
 ; MAXFREE.COM: writes the largest free memory block in paragraphs, as DOS
 ; reports it to INT 21h 48h with BX = FFFFh, as four hex digits and CR LF
 ; to standard output.  A .COM is given the largest block, so it first
-; shrinks its own to the few paragraphs it uses.
+; shrinks its own to the few paragraphs it uses.  Exit code 0, or 1 when
+; something fails.
         org     100h
         mov     sp,stack_top
         mov     bx,(stack_top - $$ + 100h + 15) / 16
         mov     ah,4Ah
         int     21h
         jc      fail
-        mov     bx,0FFFFh
-        mov     ah,48h
-        int     21h
-        jnc     fail
+        call    largest_free
         mov     ax,bx
         mov     di,digits
-        mov     cx,4
-hex:    rol     ax,4
-        mov     dl,al
-        and     dl,0Fh
-        add     dl,'0'
-        cmp     dl,'9'
-        jbe     put
-        add     dl,'A'-'9'-1
-put:    mov     [di],dl
-        inc     di
-        loop    hex
+        call    hex_word
         mov     dx,digits
-        mov     ah,09h
-        int     21h
-        mov     ax,4C00h
-        int     21h
-fail:   mov     ax,4C01h
-        int     21h
+        mov     cx,6
+        mov     bx,1
+        call    write
+        jmp     done
 
-digits: db      '0000',13,10,'$'
+digits: db      '0000',13,10
+
+%include "dos.inc"
+
         align   2
         times   64 db 0
 stack_top:

@@ -18,21 +18,8 @@
         mov     ah,4Ah
         int     21h
         jc      fail
-
-        ; The first word of the command tail becomes an ASCIIZ name in place.
-        mov     si,81h
-skip:   lodsb
-        cmp     al,' '
-        je      skip
-        cmp     al,9
-        je      skip
-        lea     dx,[si-1]
-scan:   cmp     al,' '
-        jbe     name_end
-        lodsb
-        jmp     scan
-name_end:
-        mov     byte [si-1],0
+        call    tail_name
+        jc      fail
         mov     [name],dx
 
         mov     di,line
@@ -43,7 +30,7 @@ vector: lodsb
         or      al,al
         jz      vectors_done
         mov     ah,al
-        call    hex_byte_ah
+        call    hex_byte
         mov     al,'='
         put
         mov     bl,ah
@@ -70,10 +57,7 @@ vectors_done:
         put
         mov     bx,free_label
         call    label
-        mov     bx,0FFFFh
-        mov     ah,48h
-        int     21h
-        jnc     fail
+        call    largest_free
         mov     ax,bx
         call    hex_word
         mov     al,13
@@ -81,27 +65,14 @@ vectors_done:
         mov     al,10
         put
 
-        mov     ah,3Ch
-        xor     cx,cx
         mov     dx,[name]
-        int     21h
-        jc      fail
-        mov     bx,ax
+        call    create
         mov     dx,line
         mov     cx,di
         sub     cx,line
-        mov     ah,40h
-        int     21h
-        jc      fail
-        cmp     ax,cx
-        jne     fail
-        mov     ah,3Eh
-        int     21h
-        jc      fail
-        mov     ax,4C00h
-        int     21h
-fail:   mov     ax,4C01h
-        int     21h
+        call    write
+        call    close
+        jmp     done
 
 ; Copies the ASCIIZ text at BX to DI.
 label:  mov     al,[bx]
@@ -112,36 +83,14 @@ label:  mov     al,[bx]
         jmp     label
 .done:  ret
 
-; AX as four hex digits at DI.
-hex_word:
-        push    ax
-        mov     al,ah
-        call    hex_byte
-        pop     ax
-; AL as two hex digits at DI.
-hex_byte:
-        push    ax
-        shr     al,4
-        call    hex_digit
-        pop     ax
-hex_digit:
-        and     al,0Fh
-        add     al,'0'
-        cmp     al,'9'
-        jbe     .put
-        add     al,'A'-'9'-1
-.put:   put
-        ret
-; AH as two hex digits at DI, AH kept.
-hex_byte_ah:
-        mov     al,ah
-        jmp     hex_byte
-
 vectors:        db      09h, 1Bh, 1Ch, 23h, 24h, 0
 cursor_label:   db      'CURSOR=', 0
 free_label:     db      'FREE=', 0
 name:           dw      0
 line:           times   96 db 0
+
+%include "dos.inc"
+
         align   2
         times   128 db 0
 stack_top:
