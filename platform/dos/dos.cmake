@@ -10,7 +10,8 @@ file(GLOB DOS_SOURCES CONFIGURE_DEPENDS
 # -Oz and -malign-data=abi (no 32-byte alignment of arrays) give the
 # smallest image; -mrtd has callees pop their stack arguments, which
 # -mregparm=3 leaves only to calls of four or more; functions called once
-# stay out of line, which keeps their callers' frames small.
+# stay out of line, which keeps their callers' frames small; without the
+# RTL forward propagation pass the image is 60 bytes smaller (measured).
 set(DOS_CXX_FLAGS
     -m16 -march=i386 -Oz -fomit-frame-pointer -std=c++17 -mregparm=3 -mrtd
     -mpreferred-stack-boundary=2
@@ -18,7 +19,7 @@ set(DOS_CXX_FLAGS
     -fno-asynchronous-unwind-tables -fno-unwind-tables
     -fno-stack-protector -fno-threadsafe-statics
     -fno-tree-loop-distribute-patterns
-    -malign-data=abi -fno-inline-functions-called-once
+    -malign-data=abi -fno-inline-functions-called-once -fno-forward-propagate
     -ffunction-sections -fdata-sections
     -flto
     -Wall -Wextra)
