@@ -18,13 +18,22 @@ void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& O
     BindInput(InputName);
 }
 
-void RunSequence() {
-    // Only the binding reads them, so they need not outlive it.
+namespace {
+
+// Both names empty: the DOS standard handles.  Only the binding reads the
+// names, so they live in a frame of their own and not in the run's.
+void BindDosHandles() {
     ShortString<255> InputName;
     ShortString<255> OutputName;
     InputName.Clear();
     OutputName.Clear();
     BindStandardIo(InputName, OutputName);
+}
+
+}  // namespace
+
+void RunSequence() {
+    BindDosHandles();
     ParseArguments(VarName, VarValue);
 
     const ShortString<64> programName = PathParts(Context.ProgramPath, PathName);
