@@ -97,7 +97,8 @@ class EnvironmentModeCase:
 class DosBoxEnvironmentMode(EnvironmentModeCase, unittest.TestCase):
     def test_heading_and_sign_off(self):
         # Enter after one second, EXIT to the temporary shell a second later.
-        lines = ['KEYFEED +18 ENTER +18 "exit" ENTER'] + dump_then("ARENA.COM FOO >ARG.TXT", "ARG.RC")
+        lines = ['KEYFEED +18 ENTER +18 "exit" ENTER']
+        lines += dump_then("ARENA.COM FOO >ARG.TXT", "ARG.RC")
         run = rig.run_dosbox(lines, {"ARENA.COM": rig.arena_com(),
                                      "MDUMP.COM": rig.helper("mdump"),
                                      "KEYFEED.COM": rig.helper("keyfeed")})
