@@ -13,10 +13,8 @@ where the runtime's report can be read.
 
 import os
 import re
-import shutil
 import subprocess
 import tempfile
-import threading
 import unittest
 
 import rig
@@ -46,51 +44,6 @@ def nearly_full_floppy(path):
         raise rig.RigError("B: has %d bytes free, not %d" % (left, ROOM))
 
 
-def run_freedos_with_floppy(lines, files, keys, timeout=120):
-    """rig.run_freedos with a nearly full floppy as B:; gives the Run and the
-    bytes of B:'s OUT.TXT (None when there is none)."""
-    with tempfile.TemporaryDirectory(prefix="arena-faults-") as tmp:
-        boot = os.path.join(tmp, "a.img")
-        shutil.copyfile(os.path.join(rig.shared_dir(), "dos", "freedos-boot.img"), boot)
-        os.chmod(boot, 0o644)
-        second = os.path.join(tmp, "b.img")
-        nearly_full_floppy(second)
-        put = dict(files, **{"QEXIT.COM": rig.helper("qexit"),
-                             "AUTOEXEC.BAT": rig.dos_text(["@ECHO OFF"] + lines + ["QEXIT"])})
-        folder = os.path.join(tmp, "in")
-        os.mkdir(folder)
-        for name, data in put.items():
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(data)
-        subprocess.run(["mcopy", "-o", "-i", boot] + [os.path.join(folder, n) for n in sorted(put)]
-                       + ["::"], check=True, timeout=60)
-        serial = os.path.join(tmp, "serial.txt")
-        monitor = os.path.join(tmp, "monitor.sock")
-        command = ["qemu-system-i386", "-display", "none", "-m", "16", "-no-reboot",
-                   "-drive", "file=%s,format=raw,if=floppy,index=0" % boot,
-                   "-drive", "file=%s,format=raw,if=floppy,index=1" % second,
-                   "-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
-                   "-serial", "file:" + serial, "-monitor", "unix:%s,server,nowait" % monitor]
-        stop = threading.Event()
-        failures = []
-        typist = threading.Thread(target=rig._send_keys, args=(keys, serial, monitor, stop, failures))
-        typist.start()
-        try:
-            status, log = rig._run(command, timeout, cwd=tmp)
-        finally:
-            stop.set()
-            typist.join()
-        if status != 1:
-            raise rig.RigError("QEMU ended with status %d before QEXIT:\n%s" % (status, log))
-        if failures:
-            raise rig.RigError("; ".join(failures))
-        result = {}
-        rig._mcopy_out(boot, os.path.join(tmp, "a"), "", result)
-        out = subprocess.run(["mtype", "-i", second, "::OUT.TXT"], timeout=60, capture_output=True)
-        with open(serial, "rb") as f:
-            return rig.Run(result, f.read(), status), out.stdout if out.returncode == 0 else None
-
-
 class FreeDosFaults(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -113,7 +66,9 @@ class FreeDosFaults(unittest.TestCase):
         # the keyboard buffer by then.
         spinning = "to continue... \\|/"
         keys = [("RUN2", []), (spinning, ["ret"]), ("RUN3", []), (spinning, ["ret"])]
-        cls.dos, cls.full_disk_output = run_freedos_with_floppy(lines, files, keys)
+        cls.dos = rig.run_freedos(lines, files, timeout=120, keys=keys,
+                                  second_disk=nearly_full_floppy)
+        cls.full_disk_output = cls.dos.files.get("B:OUT.TXT")
         cls.serial = cls.dos.serial
 
     def section(self, start, end):

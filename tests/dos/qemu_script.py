@@ -3,16 +3,12 @@ would drive it: wait for a text on COM1, then type keys, or save the
 machine's memory through the monitor while the program waits, or press a
 key again and again until a text shows.  One monitor connection serves the
 whole script, since QEMU's monitor socket takes one client at a time.
-Builds on floppy_session for the floppy and rig for batch text and exit
-codes; standard library only.
+Builds on floppy_session for the floppy and rig for QEMU, its monitor,
+batch text and exit codes; standard library only.
 """
 
+import functools
 import os
-import signal
-import socket
-import subprocess
-import threading
-import time
 
 import floppy_session
 import rig
@@ -70,52 +66,6 @@ class KeysUntil:
         self.names = list(names)
 
 
-# A program may write its text before it empties the keyboard buffer.
-SETTLE = 0.1
-# A key is pressed and released over about 100 ms.
-KEY_GAP = 0.15
-
-
-class _Monitor:
-    def __init__(self, path, stop):
-        self.sock = None
-        for _ in range(500):
-            sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            try:
-                sock.connect(path)
-                self.sock = sock
-                break
-            except OSError:
-                sock.close()
-                if stop.wait(0.01):
-                    break
-        if self.sock is None:
-            raise rig.RigError("no QEMU monitor at " + path)
-        self.sock.settimeout(60)
-        self._reply()
-
-    def _reply(self):
-        seen = b""
-        while not seen.endswith(b"(qemu) "):
-            chunk = self.sock.recv(4096)
-            if not chunk:
-                raise rig.RigError("the QEMU monitor closed: %r" % seen[-500:])
-            seen += chunk
-        return seen
-
-    def command(self, line):
-        self.sock.sendall(line.encode("ascii") + b"\n")
-        return self._reply()
-
-    def keys(self, names):
-        for name in names:
-            self.command("sendkey " + name)
-            time.sleep(KEY_GAP)
-
-    def close(self):
-        self.sock.close()
-
-
 class Session:
     """What a scripted boot left: SERIAL (COM1 bytes), DUMPS (name to 1 MiB
     of memory), FILES (name on A:\\ to bytes, read on demand), and for each
@@ -131,48 +81,31 @@ class Session:
         return floppy_session.read_file(self.image, name)
 
 
-def _play(steps, serial_path, monitor_path, folder, stop, dumps, marks, failures):
-    try:
-        monitor = _Monitor(monitor_path, stop)
-    except (OSError, rig.RigError) as error:
-        failures.append(str(error))
-        return
-    try:
-        seen = 0
-        for text, action in steps:
-            wanted = text.encode("cp437")
-            while True:
-                found = _read(serial_path).find(wanted, seen)
-                if found >= 0:
-                    seen = found + len(wanted)
-                    break
-                if stop.wait(0.02):
-                    failures.append("never saw %r on COM1" % text)
-                    return
-            marks.append(seen)
-            if stop.wait(SETTLE):
-                return
-            if isinstance(action, Keys):
-                monitor.keys(action.names)
-            elif isinstance(action, Dump):
-                # The file name is relative to QEMU's working directory: a
-                # "/" in this line would be read as a division.
-                monitor.command("pmemsave 0 0x100000 dump.bin")
-                path = os.path.join(folder, "dump.bin")
-                with open(path, "rb") as f:
-                    dumps[action.name] = f.read()
-                os.remove(path)
-            elif isinstance(action, KeysUntil):
-                until = action.text.encode("cp437")
-                while until not in _read(serial_path)[seen:]:
-                    monitor.keys(action.names)
-                    if stop.wait(action.period):
-                        failures.append("never saw %r on COM1" % action.text)
-                        return
-    except (OSError, rig.RigError) as error:
-        failures.append("monitor: %s" % error)
-    finally:
-        monitor.close()
+def _play(steps, folder, dumps, marks, monitor, serial_path, stop):
+    seen = 0
+    for text, action in steps:
+        seen = rig.wait_for_serial(serial_path, text, seen, stop)
+        if seen is None:
+            raise rig.RigError("never saw %r on COM1" % text)
+        marks.append(seen)
+        if stop.wait(rig.SETTLE):
+            return
+        if isinstance(action, Keys):
+            rig.monitor_keys(monitor, action.names)
+        elif isinstance(action, Dump):
+            # The file name is relative to QEMU's working directory: a "/"
+            # in this line would be read as a division.
+            rig.monitor_command(monitor, "pmemsave 0 0x100000 dump.bin")
+            path = os.path.join(folder, "dump.bin")
+            with open(path, "rb") as f:
+                dumps[action.name] = f.read()
+            os.remove(path)
+        elif isinstance(action, KeysUntil):
+            until = action.text.encode("cp437")
+            while until not in rig.file_bytes(serial_path)[seen:]:
+                rig.monitor_keys(monitor, action.names)
+                if stop.wait(action.period):
+                    raise rig.RigError("never saw %r on COM1" % action.text)
 
 
 def run(folder, lines, files, steps, timeout=120):
@@ -185,45 +118,10 @@ def run(folder, lines, files, steps, timeout=120):
     put["QEXIT.COM"] = rig.helper("qexit")
     put["AUTOEXEC.BAT"] = rig.dos_text(["@ECHO OFF"] + list(lines) + ["QEXIT"])
     floppy_session.put_files(image, put)
-    serial_path = os.path.join(folder, "serial.txt")
-    monitor_path = os.path.join(folder, "monitor.sock")
-    command = ["qemu-system-i386", "-display", "none", "-m", "16", "-no-reboot",
-               "-drive", "file=%s,format=raw,if=floppy,index=0" % image, "-boot", "a",
-               "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
-               "-serial", "file:" + serial_path,
-               "-monitor", "unix:%s,server,nowait" % monitor_path]
-    stop = threading.Event()
-    dumps, marks, failures = {}, [], []
-    player = threading.Thread(target=_play, args=(steps, serial_path, monitor_path, folder,
-                                                  stop, dumps, marks, failures))
-    proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, cwd=folder, start_new_session=True)
-    player.start()
-    try:
-        log, _ = proc.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.communicate()
-        stop.set()
-        player.join()
-        raise rig.RigTimeout("QEMU still running after %ss; %s; COM1: %r"
-                             % (timeout, "; ".join(failures) or "every step played",
-                                _read(serial_path)[-1500:]))
-    stop.set()
-    player.join()
-    # isa-debug-exit gives (0 << 1) | 1 from QEXIT.
-    if proc.returncode != 1:
-        raise rig.RigError("QEMU ended with status %d before QEXIT:\n%s"
-                           % (proc.returncode, log.decode("latin-1")))
+    dumps, marks = {}, []
+    play = functools.partial(_play, steps, folder, dumps, marks)
+    _, serial, failures = rig.run_qemu(image, folder, timeout, play=play)
     if failures or len(marks) != len(steps):
         raise rig.RigError("; ".join(failures) or "QEMU ended after %d of %d steps"
                            % (len(marks), len(steps)))
-    return Session(image, _read(serial_path), dumps, marks)
-
-
-def _read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return b""
+    return Session(image, serial, dumps, marks)

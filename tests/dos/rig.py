@@ -5,6 +5,7 @@ ends, has an outer timeout after which the emulator is killed, and hands
 back the files that DOS left behind.  Standard library only.
 """
 
+import functools
 import itertools
 import os
 import shutil
@@ -118,8 +119,9 @@ def dos_text(lines):
     return "".join(line + "\r\n" for line in lines).encode("cp437")
 
 
-def _run(command, timeout, env=None, cwd=None):
-    """Runs the emulator in its own process group; kills the group on timeout."""
+def run_process(command, timeout, env=None, cwd=None):
+    """Runs an emulator in its own process group and gives its exit status
+    and output; kills the group and raises RigTimeout after TIMEOUT s."""
     proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT, env=env, cwd=cwd,
                             start_new_session=True)
@@ -173,7 +175,8 @@ def run_dosbox(lines, files=None, timeout=60):
             f.write(DOSBOX_CONF.format(folder=folder))
         # DOSBox keeps its own settings under $HOME: give it the temporary one.
         env = dict(os.environ, HOME=tmp, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        status, log = _run(["dosbox", "-conf", conf, "-noconsole"], timeout, env=env, cwd=tmp)
+        status, log = run_process(["dosbox", "-conf", conf, "-noconsole"], timeout,
+                                  env=env, cwd=tmp)
         if status != 0:
             raise RigError("DOSBox ended with status %d:\n%s" % (status, log[-2000:]))
         result = {}
@@ -181,56 +184,89 @@ def run_dosbox(lines, files=None, timeout=60):
         return Run(result, b"", None)
 
 
+# A program may write its prompt before it empties the keyboard buffer,
+# so keys follow a text after SETTLE seconds; a text written after the
+# program is ready for keys is the safer choice.
 SETTLE = 0.1
+# A key is pressed and released over about 100 ms.
+KEY_GAP = 0.15
 
 
-def _send_keys(steps, serial_path, monitor_path, stop, failures):
-    """For each (text, keys) step: wait until TEXT has come out of COM1 after
-    the previous step's text, then type KEYS through the QEMU monitor.
-
-    A program may write its prompt before it empties the keyboard buffer,
-    so the keys follow the text after SETTLE seconds; a text written after
-    the program is ready for keys is the safer choice."""
+def file_bytes(path):
+    """The bytes of the file at PATH, b"" when there is none."""
     try:
-        monitor = None
-        for _ in range(500):
-            try:
-                monitor = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-                monitor.connect(monitor_path)
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return b""
+
+
+def wait_for_serial(serial_path, text, seen, stop):
+    """Waits until TEXT has come out of COM1 (the file SERIAL_PATH) at or
+    after offset SEEN; gives the offset just after it, or None when STOP is
+    set first."""
+    wanted = text.encode("cp437")
+    while True:
+        found = file_bytes(serial_path).find(wanted, seen)
+        if found >= 0:
+            return found + len(wanted)
+        if stop.wait(0.02):
+            return None
+
+
+def open_monitor(path, stop):
+    """A connection to the QEMU monitor socket at PATH, its banner read.
+    QEMU opens the socket a moment after it starts; gives up after 5 s or
+    when STOP is set.  The monitor takes one client at a time."""
+    for _ in range(500):
+        sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            sock.connect(path)
+        except OSError:
+            sock.close()
+            if stop.wait(0.01):
                 break
-            except OSError:
-                monitor.close()
-                monitor = None
-                if stop.wait(0.01):
-                    return
-        if monitor is None:
-            failures.append("no QEMU monitor at " + monitor_path)
+            continue
+        sock.settimeout(60)
+        _monitor_reply(sock)
+        return sock
+    raise RigError("no QEMU monitor at " + path)
+
+
+def _monitor_reply(sock):
+    seen = b""
+    while not seen.endswith(b"(qemu) "):
+        chunk = sock.recv(4096)
+        if not chunk:
+            raise RigError("the QEMU monitor closed: %r" % seen[-500:])
+        seen += chunk
+    return seen
+
+
+def monitor_command(sock, line):
+    """Sends one monitor command and gives what it printed up to the next prompt."""
+    sock.sendall(line.encode("ascii") + b"\n")
+    return _monitor_reply(sock)
+
+
+def monitor_keys(sock, names):
+    """Presses the keys of NAMES (QEMU sendkey names) one after the other."""
+    for name in names:
+        monitor_command(sock, "sendkey " + name)
+        time.sleep(KEY_GAP)
+
+
+def _send_keys(steps, monitor, serial_path, stop):
+    """For each (text, keys) step: wait until TEXT has come out of COM1 after
+    the previous step's text, then type KEYS through the QEMU monitor."""
+    seen = 0
+    for text, keys in steps:
+        seen = wait_for_serial(serial_path, text, seen, stop)
+        if seen is None:
+            raise RigError("never saw %r on COM1" % text)
+        if stop.wait(SETTLE):
             return
-        with monitor:
-            seen = 0
-            for text, keys in steps:
-                wanted = text.encode("cp437")
-                while True:
-                    try:
-                        with open(serial_path, "rb") as f:
-                            serial = f.read()
-                    except FileNotFoundError:
-                        serial = b""
-                    found = serial.find(wanted, seen)
-                    if found >= 0:
-                        seen = found + len(wanted)
-                        break
-                    if stop.wait(0.02):
-                        failures.append("never saw %r on COM1" % text)
-                        return
-                if stop.wait(SETTLE):
-                    return
-                for key in keys:
-                    monitor.sendall(b"sendkey " + key.encode("ascii") + b"\n")
-                    # A key is pressed and released over about 100 ms.
-                    time.sleep(0.15)
-    except OSError as error:
-        failures.append("monitor: %s" % error)
+        monitor_keys(monitor, keys)
 
 
 def _read_folder(folder, prefix, result):
@@ -247,18 +283,82 @@ def _mcopy_out(image, folder, prefix, result):
     _read_folder(folder, prefix, result)
 
 
-def run_freedos(lines, files=None, timeout=60, keys=None, big_disk=False):
+def boot_floppy(path):
+    """A writable copy of the FreeDOS boot floppy at PATH."""
+    shutil.copyfile(os.path.join(shared_dir(), "dos", "freedos-boot.img"), path)
+    os.chmod(path, 0o644)
+    return path
+
+
+def empty_floppy(path):
+    """An empty 1.44 MB floppy image at PATH, for run_freedos's SECOND_DISK."""
+    subprocess.run(["mformat", "-C", "-f", "1440", "-v", "BIG", "-i", path, "::"],
+                   check=True, timeout=60)
+
+
+def run_qemu(boot, folder, timeout, second=None, play=None, qexit=True):
+    """Boots the floppy image BOOT (SECOND as B:) in QEMU, in FOLDER, with
+    COM1 going into FOLDER/serial.txt.  PLAY(monitor, serial_path, stop),
+    when given, drives the machine through the QEMU monitor from a thread;
+    STOP is set once QEMU has ended, and what PLAY raises is a failure.
+    With QEXIT the run must end through QEXIT.  Gives QEMU's exit status,
+    the COM1 bytes and the failures; the RigTimeout raised after TIMEOUT s
+    tells those failures and the last of COM1."""
+    serial_path = os.path.join(folder, "serial.txt")
+    command = ["qemu-system-i386", "-display", "none", "-m", "16", "-no-reboot",
+               "-drive", "file=%s,format=raw,if=floppy,index=0" % boot]
+    if second:
+        command += ["-drive", "file=%s,format=raw,if=floppy,index=1" % second]
+    command += ["-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
+                "-serial", "file:" + serial_path]
+    stop = threading.Event()
+    failures = []
+    player = None
+    if play:
+        monitor_path = os.path.join(folder, "monitor.sock")
+        command += ["-monitor", "unix:%s,server,nowait" % monitor_path]
+        player = threading.Thread(target=_play,
+                                  args=(play, monitor_path, serial_path, stop, failures))
+        player.start()
+    try:
+        status, log = run_process(command, timeout, cwd=folder)
+    except RigTimeout as error:
+        raise RigTimeout("%s\nCOM1: %r\n%s" % (error, file_bytes(serial_path)[-2000:],
+                                               "; ".join(failures)))
+    finally:
+        stop.set()
+        if player:
+            player.join()
+    # isa-debug-exit gives (0 << 1) | 1; anything else means QEXIT never ran.
+    if qexit and status != 1:
+        raise RigError("QEMU ended with status %d before QEXIT:\n%s" % (status, log))
+    return status, file_bytes(serial_path), failures
+
+
+def _play(play, monitor_path, serial_path, stop, failures):
+    try:
+        monitor = open_monitor(monitor_path, stop)
+        try:
+            play(monitor, serial_path, stop)
+        finally:
+            monitor.close()
+    except RigError as error:
+        failures.append(str(error))
+    except OSError as error:
+        failures.append("QEMU monitor: %s" % error)
+
+
+def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None):
     """Boots a copy of the FreeDOS floppy with LINES as AUTOEXEC.BAT.
 
     FILES maps names to bytes put on A:\\.  QEXIT ends the run as the batch's
     last line.  KEYS is a list of (text, [QEMU key names]) steps for
-    _send_keys.  BIG_DISK adds an empty 1.44 MB floppy as B: for outputs the
-    boot floppy has no room for.  Returns a Run.
+    _send_keys.  SECOND_DISK makes the image of B: at the path it is given
+    (empty_floppy, for outputs the boot floppy has no room for).  Returns a
+    Run.
     """
     with tempfile.TemporaryDirectory(prefix="arena-freedos-") as tmp:
-        boot = os.path.join(tmp, "a.img")
-        shutil.copyfile(os.path.join(shared_dir(), "dos", "freedos-boot.img"), boot)
-        os.chmod(boot, 0o644)
+        boot = boot_floppy(os.path.join(tmp, "a.img"))
         put = dict(files or {})
         put["QEXIT.COM"] = helper("qexit")
         # On FreeDOS echoing a batch line takes about as long as running it.
@@ -269,52 +369,19 @@ def run_freedos(lines, files=None, timeout=60, keys=None, big_disk=False):
         subprocess.run(["mcopy", "-o", "-i", boot] + [os.path.join(folder, n) for n in
                                                       sorted(os.listdir(folder))] + ["::"],
                        check=True, timeout=60)
-        serial_path = os.path.join(tmp, "serial.txt")
-        command = ["qemu-system-i386", "-display", "none", "-m", "16", "-no-reboot",
-                   "-drive", "file=%s,format=raw,if=floppy,index=0" % boot]
-        if big_disk:
+        second = None
+        if second_disk:
             second = os.path.join(tmp, "b.img")
-            subprocess.run(["mformat", "-C", "-f", "1440", "-v", "BIG", "-i", second, "::"],
-                           check=True, timeout=60)
-            command += ["-drive", "file=%s,format=raw,if=floppy,index=1" % second]
-        command += ["-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
-                    "-serial", "file:" + serial_path]
-        stop = threading.Event()
-        failures = []
-        typist = None
-        if keys:
-            monitor_path = os.path.join(tmp, "monitor.sock")
-            command += ["-monitor", "unix:%s,server,nowait" % monitor_path]
-            typist = threading.Thread(target=_send_keys,
-                                      args=(keys, serial_path, monitor_path, stop, failures))
-            typist.start()
-        try:
-            status, log = _run(command, timeout, cwd=tmp)
-        except RigTimeout as error:
-            raise RigTimeout("%s\nCOM1: %s\n%s" % (error, _read(serial_path)[-2000:],
-                                                   "; ".join(failures)))
-        finally:
-            stop.set()
-            if typist:
-                typist.join()
-        # isa-debug-exit gives (0 << 1) | 1; anything else means QEXIT never ran.
-        if status != 1:
-            raise RigError("QEMU ended with status %d before QEXIT:\n%s" % (status, log))
+            second_disk(second)
+        play = functools.partial(_send_keys, keys) if keys else None
+        status, serial, failures = run_qemu(boot, tmp, timeout, second, play)
         result = {}
         _mcopy_out(boot, os.path.join(tmp, "a"), "", result)
-        if big_disk:
+        if second:
             _mcopy_out(second, os.path.join(tmp, "b"), "B:", result)
         if failures:
             raise RigError("; ".join(failures))
-        return Run(result, _read(serial_path), status)
-
-
-def _read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return b""
+        return Run(result, serial, status)
 
 
 def run(system, lines, files=None, timeout=60):

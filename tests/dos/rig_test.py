@@ -91,7 +91,7 @@ class FreeDosRig(RigCase, unittest.TestCase):
         # Two copies of 700 KB do not fit beside the system on the boot floppy.
         data = os.urandom(700 * 1024)
         run = rig.run_freedos(["COPY BIG.BIN B:\\ONE.BIN >NUL", "COPY BIG.BIN B:\\TWO.BIN >NUL"],
-                              {"BIG.BIN": data}, big_disk=True)
+                              {"BIG.BIN": data}, second_disk=rig.empty_floppy)
         self.assertEqual(run.files["B:ONE.BIN"], data)
         self.assertEqual(run.files["B:TWO.BIN"], data)
 

@@ -4,18 +4,9 @@ given, and then with COMSPEC naming a file that does not exist."""
 
 import unittest
 
+import env_judge
 import rig
 
-BANNER = b"".join(line + b"\r\n" for line in [
-    b"\xc9\xcd\xcd\xb5 DOS Shell \xc6" + b"\xcd" * 53 + b"\xbb",
-    b"\xba" + b" " * 68 + b"\xba",
-    b"\xba    You are in a temporary DOS Shell.  Do not load any resident     \xba",
-    b"\xba   programs (such as PRINT or DOSKEY) while you are in this shell.  \xba",
-    b"\xba" + b" " * 68 + b"\xba",
-    b"\xba       When done, type EXIT\x11\xd9 to return to your application.        \xba",
-    b"\xba" + b" " * 68 + b"\xba",
-    b"\xc8" + b"\xcd" * 68 + b"\xbc",
-])
 
 def entries(block):
     """The NAME=VALUE strings of an environment block's bytes."""
@@ -80,11 +71,13 @@ class ShellCase:
         self.assertEqual(self.dos.files["ENV.BIN"], b"".join(s + b"\0" for s in expected) + b"\0")
 
     def test_the_banner_comes_before_the_shell_and_code_0_after_it(self):
-        self.assertIn(b"\r\n" + BANNER + b"\r\nShell() returned DOS code 0\r\n", self.outputs[0])
+        self.assertIn(b"\r\n" + env_judge.BANNER + b"\r\nShell() returned DOS code 0\r\n",
+                      self.outputs[0])
         self.assertEqual(rig.exit_code(self.dos.files, "RC1.TXT"), 0)
 
     def test_a_missing_interpreter_gives_code_2(self):
-        self.assertIn(b"\r\n" + BANNER + b"\r\nShell() returned DOS code 2\r\n", self.outputs[1])
+        self.assertIn(b"\r\n" + env_judge.BANNER + b"\r\nShell() returned DOS code 2\r\n",
+                      self.outputs[1])
         self.assertEqual(rig.exit_code(self.dos.files, "RC2.TXT"), 0)
 
     def test_no_memory_is_left_taken(self):
