@@ -19,7 +19,8 @@
 ;   KEYFEED +18 "x" +18 ENTER     x after a second, Enter a second later
 ;   KEYFEED +9 ENTER *60          Enter every half second for 30 s
 ;
-; A bad script, or one of more than 128 keys and waits, shows the usage and ends with exit code 1, not resident.
+; A bad script, or one of more than 128 keys and waits, shows the usage
+; and ends with exit code 1, not resident.
 
 KIND_DELAY      equ     1
 KIND_KEY        equ     2
