@@ -6,6 +6,10 @@
 #include "platform/runtime.h"
 #include "platform/text_output.h"
 
+// Video BIOS calls: some BIOSes return AX changed (AH=03h gives 0) or lose
+// BP, so AX is always an output and BP is kept around the call.
+#define VIDEO_BIOS "pushw %%bp\n\tint $0x10\n\tpopw %%bp"
+
 namespace {
 
 bool pendingScan = false;
@@ -16,15 +20,16 @@ struct Cursor {
 };
 
 Cursor CursorPosition() {
-    uint16_t dx, cx;
-    asm volatile("int $0x10" : "=d"(dx), "=c"(cx) : "a"(0x0300), "b"(0) : "cc");
+    uint16_t ax = 0x0300, dx, cx;
+    asm volatile(VIDEO_BIOS : "+a"(ax), "=d"(dx), "=c"(cx) : "b"(0) : "cc");
     return Cursor{static_cast<uint8_t>(dx), static_cast<uint8_t>(dx >> 8)};
 }
 
 void SetCursorPosition(Cursor c) {
-    asm volatile("int $0x10"
-                 :
-                 : "a"(0x0200), "b"(0), "d"(static_cast<uint16_t>(c.row << 8 | c.column))
+    uint16_t ax = 0x0200;
+    asm volatile(VIDEO_BIOS
+                 : "+a"(ax)
+                 : "b"(0), "d"(static_cast<uint16_t>(c.row << 8 | c.column))
                  : "cc");
 }
 
@@ -49,10 +54,8 @@ void BreakExit() {
 }  // namespace
 
 void BiosTeletype(char c) {
-    asm volatile("int $0x10"
-                 :
-                 : "a"(static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(c))), "b"(0)
-                 : "cc");
+    uint16_t ax = static_cast<uint16_t>(0x0E00 | static_cast<uint8_t>(c));
+    asm volatile(VIDEO_BIOS : "+a"(ax) : "b"(0) : "cc");
 }
 
 void ConsoleStart() {
@@ -72,21 +75,22 @@ void ClearToEndOfLine() {
     uint16_t columns = PeekWord(BiosDataSegment, BiosColumnsOffset);
     if (at.column >= columns) return;
     uint16_t attribute;  // of the cell under the cursor
-    asm volatile("int $0x10" : "=a"(attribute) : "a"(0x0800), "b"(0) : "cc");
+    asm volatile(VIDEO_BIOS : "=a"(attribute) : "a"(0x0800), "b"(0) : "cc");
     // AH=09h writes the blanks without moving the cursor.
-    asm volatile("int $0x10"
-                 :
-                 : "a"(0x0920), "b"(attribute >> 8), "c"(columns - at.column)
+    uint16_t ax = 0x0920;
+    asm volatile(VIDEO_BIOS
+                 : "+a"(ax)
+                 : "b"(attribute >> 8), "c"(columns - at.column)
                  : "cc");
 }
 
 void Delay(uint16_t milliseconds) {
     uint32_t micro = static_cast<uint32_t>(milliseconds) * 1000u;
-    uint16_t carry;
+    uint16_t carry, ax = 0x8600;  // AH comes back as the status
     asm volatile("int $0x15\n\t"
                  "sbbw %0, %0"
-                 : "=r"(carry)
-                 : "a"(0x8600), "c"(static_cast<uint16_t>(micro >> 16)),
+                 : "=r"(carry), "+a"(ax)
+                 : "c"(static_cast<uint16_t>(micro >> 16)),
                    "d"(static_cast<uint16_t>(micro))
                  : "cc", "memory");
     if (!carry) return;
@@ -128,10 +132,11 @@ void NoSound() {
 bool KeyPressed() {
     if (pendingScan || BreakFlag) return true;
     uint8_t none;
+    uint16_t ax = 0x0100;  // AX comes back as the waiting key
     asm volatile("int $0x16\n\t"
                  "setz %0"
-                 : "=q"(none)
-                 : "a"(0x0100)
+                 : "=q"(none), "+a"(ax)
+                 :
                  : "cc");
     return !none;
 }
@@ -153,13 +158,14 @@ char ReadKey() {
 }
 
 uint16_t BiosGetCursorShape() {
-    uint16_t cx, dx;
-    asm volatile("int $0x10" : "=c"(cx), "=d"(dx) : "a"(0x0300), "b"(0) : "cc");
+    uint16_t ax = 0x0300, cx, dx;
+    asm volatile(VIDEO_BIOS : "+a"(ax), "=c"(cx), "=d"(dx) : "b"(0) : "cc");
     return cx;
 }
 
 void BiosSetCursorShape(uint16_t shape) {
-    asm volatile("int $0x10" : : "a"(0x0100), "c"(shape) : "cc");
+    uint16_t ax = 0x0100;
+    asm volatile(VIDEO_BIOS : "+a"(ax) : "c"(shape) : "cc");
 }
 
 void DisableInterrupts() { asm volatile("cli" : : : "memory"); }
