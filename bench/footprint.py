@@ -80,8 +80,8 @@ def run(system, com, helper):
     lines = ["SET PROMPT=$P$G", "SET COMSPEC=%s\\MEMMAP.COM" % drive]
     if system == rig.DOSBOX:
         # Resident before either count: an Enter every half second for 30 s.
-        files["TYPEKEYS.COM"] = rig.helper("typekeys")
-        lines.append("TYPEKEYS 9 " + "~`" * 60)
+        files["KEYFEED.COM"] = rig.helper("keyfeed")
+        lines.append("KEYFEED +9 ENTER *60")
         lines += ["MEMMAP >DIRECT.TXT", "ARENA PROMPT $P$G >ARENA.TXT"]
     else:
         # On COM1, where the rig watches for the Enter prompt.
