@@ -14,7 +14,6 @@ environment block it received and dumps memory while ARENA.COM waits for
 it inside the exec call.
 """
 
-import os
 import shutil
 import tempfile
 import unittest
