@@ -151,7 +151,9 @@ TEST_F(ExitPathsTest, AFailedWriteAnywhereEndsWith101AndRestoresEverything) {
                 copyHeld += exit.copyHeld;
             }
             // On the console the banner is written while the copy is held.
-            if (device && *tail) EXPECT_GT(copyHeld, 0);
+            if (device && *tail) {
+                EXPECT_GT(copyHeld, 0);
+            }
         }
     }
 }
