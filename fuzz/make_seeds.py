@@ -60,7 +60,7 @@ SEEDS = {
     "demo_write_fault_device": header(LAYOUT | DEVICE | WRITE_FAULT, fault_after=700) + tail(b" X 1"),
     "chain_short_write": header(LAYOUT | WRITE_FAULT | SHORT_WRITE, fault_after=600),
     # COMSPEC gone from the master environment.
-    "demo_no_comspec": header(LAYOUT) + patch(0x03F6, 0, b"PATH=C:\\DOS\0\0") + tail(b" A B"),
+    "demo_no_interpreter": header(LAYOUT) + patch(0x03F6, 0, b"PATH=C:\\DOS\0\0") + tail(b" A B"),
     # The program's block full to its last byte.
     "demo_full_block": header(LAYOUT) + patch(0x0416, 3, b"\x03\x00") + tail(b" LONGER_NAME a longer value"),
     # A PROMPT of 120 characters: the custom prompt is over the entry limit.

@@ -97,7 +97,7 @@ class FreeDosFaults(unittest.TestCase):
         self.assertGreater(len(full), ROOM)
         self.assertStateKept(1)
 
-    def test_no_comspec_gives_minus_1(self):
+    def test_no_interpreter_variable_gives_minus_1(self):
         self.assertIn(b"\r\nShell() returned DOS code -1\r\nARENA v1.00 Written Jan 17 1996\r\n",
                       self.section(b"RUN2", b"RUN3"))
         self.assertEqual(rig.exit_code(self.dos.files, "RC2.TXT"), 0)
