@@ -9,6 +9,7 @@
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
 #include "tools/arena-dump/arena_dump.h"
+#include "tests/host/run_program.h"
 
 namespace {
 
@@ -58,11 +59,7 @@ protected:
 // machine before the program ran.
 std::string ProgramReport() {
     std::vector<uint8_t> before = sim::M().memory;
-    try {
-        ProgramStart();
-    } catch (const sim::ExitRequest& exit) {
-        EXPECT_EQ(exit.code, 0);
-    }
+    EXPECT_EQ(RunProgram(), 0);
     std::string report = sim::M().standardOutput;
     sim::M().memory = before;
     return report;

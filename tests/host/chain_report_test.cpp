@@ -7,18 +7,10 @@
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
+#include "tests/host/run_program.h"
 
 namespace {
 
-// Runs the whole program and gives its exit code.
-int RunProgram() {
-    try {
-        ProgramStart();
-    } catch (const sim::ExitRequest& exit) {
-        return exit.code;
-    }
-    return -1;
-}
 
 std::string Bytes(const char* text, size_t length) { return std::string(text, length); }
 

@@ -9,6 +9,7 @@
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
+#include "tests/host/run_program.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ DemoRun RunDemo(sim::LayoutOptions options, const std::string& tail, int16_t chi
         run.childStrings = Strings(call.environmentSegment);
         return childCode;
     };
-    try {
-        ProgramStart();
-    } catch (const sim::ExitRequest& exit) {
-        run.code = exit.code;
-    }
+    run.code = RunProgram();
     run.out = sim::M().standardOutput;
     return run;
 }
@@ -181,13 +178,7 @@ TEST(EnvironmentDemoTest, RedirectedOutputTakesEveryLineControlBytesIncluded) {
     sim::BuildDos(o);
     sim::ScheduleKey(1000, '\r', 0x1C);
     sim::M().child = [](const sim::ExecCall&) -> int16_t { return 0; };
-    int code = -1;
-    try {
-        ProgramStart();
-    } catch (const sim::ExitRequest& exit) {
-        code = exit.code;
-    }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(RunProgram(), 0);
     const std::string& out = sim::M().standardOutput;
     EXPECT_NE(out.find("\r\n\n\r\a*** Insufficient environment space!\r\n"), std::string::npos);
     EXPECT_TRUE(EndsWith(out, std::string("Shell() returned DOS code 0\r\n") + SignOff));

@@ -15,6 +15,7 @@
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
+#include "tests/host/run_program.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ protected:
         vectors = sim::ReadBytes(0, 0, 0x400);
         largestFree = LargestFree();
         Exit exit;
-        try {
-            ProgramStart();
-        } catch (const sim::ExitRequest& request) {
-            exit.code = request.code;
-        }
+        exit.code = RunProgram();
         exit.copyHeld = !m.allocations.empty() && m.execCalls.empty();
         exit.output = m.standardOutput;
         exit.error = m.standardError;

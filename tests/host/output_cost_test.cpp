@@ -5,6 +5,7 @@
 #include "front/front.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
+#include "tests/host/run_program.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ TEST_F(OutputCostTest, ARedirectedChainReportMakesOneWriteCallPer512Bytes) {
         sim::Reset();
         BuildLongChain(blocks);
         sim::M().standardOutputIsDevice = false;  // redirected to a file
-        int code = -1;
-        try {
-            ProgramStart();
-        } catch (const sim::ExitRequest& exit) {
-            code = exit.code;
-        }
-        ASSERT_EQ(code, 0) << blocks << " blocks";
+        ASSERT_EQ(RunProgram(), 0) << blocks << " blocks";
         const size_t bytes = sim::M().standardOutput.size();
         const std::string tail = "ARENA v1.00 Written Jan 17 1996\r\n";
         ASSERT_EQ(sim::M().standardOutput.substr(bytes - tail.size()), tail) << "all of it came out";

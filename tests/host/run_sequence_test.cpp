@@ -10,6 +10,7 @@
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
 #include "platform/text_output.h"
+#include "tests/host/run_program.h"
 
 namespace {
 
@@ -90,13 +91,7 @@ TEST_F(RunSequenceTest, ChainModeWithoutArgumentsComposesThePromptAndSignsOff) {
     sim::LayoutOptions o;
     o.programPath = "C:\\TOOLS\\MEMWALK.EXE";
     sim::BuildDos(o);
-    int code = -1;
-    try {
-        ProgramStart();
-    } catch (const sim::ExitRequest& exit) {
-        code = exit.code;
-    }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(RunProgram(), 0);
     EXPECT_TRUE(ChainModeSelected);
     EXPECT_EQ(Str(ComposedPrompt), "$e[1m[MEMWALK] $e[0m$p$g");
     const std::string& out = sim::M().standardOutput;
