@@ -1,7 +1,7 @@
 // Memory control blocks (arena headers) and the walk along their chain.
 #pragma once
 #include <stdint.h>
-#include "platform/short_string.h"
+#include "runtime/short_string.h"
 
 struct McbRecord {
     char BlockType;       // 'M': another block follows, 'Z': the last

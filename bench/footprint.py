@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What ARENA.COM costs the program it starts as its temporary shell.
 
-Boots DOSBox and FreeDOS (tests/dos/rig.py) and runs MEMMAP.COM (memmap.asm
+Boots DOSBox and FreeDOS (dosrig/rig.py) and runs MEMMAP.COM (memmap.asm
 beside this file) twice in one session: straight from the shell, and as
 ARENA.COM's temporary shell (COMSPEC naming it in the master environment,
 the Enter prompt answered by typed keys).  MEMMAP reports the largest free
@@ -10,7 +10,7 @@ blocks is what ARENA costs, split into ARENA's own block, its environment
 block, the environment copy it hands the shell, and the growth of the
 shell's own environment block (the copy holds the longer PROMPT).
 
-    python3 bench/footprint.py [--com FILE] [--system dosbox|freedos]
+    python3 -m bench.footprint [--com FILE] [--system dosbox|freedos]
 
 Needs ARENA.COM built (cmake --preset dos && cmake --build --preset dos),
 nasm, DOSBox, QEMU and mtools, as the real-DOS tests do.
@@ -23,8 +23,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "dos"))
-import rig  # noqa: E402
+from dosrig import rig
 
 # The issue's targets, on DOSBox.
 COM_TARGET = 6144

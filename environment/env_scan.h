@@ -1,7 +1,7 @@
 // Bounded reads inside an environment block, shared by its scans.
 #pragma once
 #include <stdint.h>
-#include "platform/short_string.h"
+#include "runtime/short_string.h"
 
 // The byte at segment:offset; behind EnvScanLimit it reads as zero
 // without touching memory, so every scan ends there.

@@ -3,7 +3,7 @@
 // the program's path).  Any block is given by its segment.
 #pragma once
 #include <stdint.h>
-#include "platform/short_string.h"
+#include "runtime/short_string.h"
 
 const uint16_t EnvScanLimit = 32768;
 

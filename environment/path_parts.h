@@ -1,7 +1,7 @@
 // The drive, directory, name and extension parts of a DOS path.
 #pragma once
 #include <stdint.h>
-#include "platform/short_string.h"
+#include "runtime/short_string.h"
 
 enum : uint8_t {
     PathDrive = 8,

@@ -3,7 +3,7 @@
 #include "front/texts.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 
 void ShowMcbChain(McbRecord& record) {
     bool isLast;

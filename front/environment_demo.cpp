@@ -4,7 +4,7 @@
 #include "front/keypress_wait.h"
 #include "front/report_lines.h"
 #include "front/texts.h"
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 #include "shell/shell.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 #include <stdint.h>
 #include "arena/mcb.h"
-#include "platform/short_string.h"
+#include "runtime/short_string.h"
 
 extern ShortString<127> VarName;
 extern ShortString<127> VarValue;

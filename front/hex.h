@@ -1,7 +1,7 @@
 // Upper-case hexadecimal forms of bytes, words and 32-bit values.
 #pragma once
 #include <stdint.h>
-#include "platform/short_string.h"
+#include "runtime/short_string.h"
 
 extern const char HexDigits[17];
 

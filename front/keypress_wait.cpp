@@ -1,8 +1,8 @@
 #include "front/keypress_wait.h"
 #include "platform/console.h"
 #include "platform/memory.h"
-#include "platform/runtime.h"
-#include "platform/text_output.h"
+#include "runtime/runtime.h"
+#include "runtime/text_output.h"
 
 namespace {
 

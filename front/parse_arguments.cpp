@@ -1,5 +1,5 @@
 #include "front/front.h"
-#include "platform/arguments.h"
+#include "runtime/arguments.h"
 
 void ParseArguments(ShortString<127>& name, ShortString<127>& value) {
     // Named, not a temporary: a temporary struct copied into `name` makes

@@ -1,7 +1,7 @@
 #include "environment/process_context.h"
 #include "front/front.h"
 #include "platform/console.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 extern "C" void ProgramStart() {
     RuntimeStart();

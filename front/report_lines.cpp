@@ -1,7 +1,7 @@
 #include "front/report_lines.h"
 #include "front/hex.h"
 #include "front/texts.h"
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 
 namespace {
 enum : uint8_t { FieldHexWord = 1, FieldHexByte, FieldNumber, FieldNumber3, FieldBytes };

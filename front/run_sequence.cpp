@@ -3,8 +3,8 @@
 #include "front/front.h"
 #include "front/report_lines.h"
 #include "front/texts.h"
-#include "platform/runtime.h"
-#include "platform/text_output.h"
+#include "runtime/runtime.h"
+#include "runtime/text_output.h"
 
 ShortString<127> VarName;
 ShortString<127> VarValue;

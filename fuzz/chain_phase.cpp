@@ -12,7 +12,7 @@
 #include "fuzz/phases.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
 

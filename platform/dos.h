@@ -2,7 +2,6 @@
 // file handles, load-and-execute and termination.
 #pragma once
 #include <stdint.h>
-#include "platform/short_string.h"
 
 // Segment of the program's own PSP, recorded when the runtime starts.
 extern uint16_t PrefixSeg;
@@ -40,10 +39,6 @@ void DosClose(uint16_t handle);
 // by the caller's PSP word 2Ch).  `tail` is the length byte, the text and
 // CR.  Gives 0 when the child ran, else the DOS error code.
 int16_t DosExecRaw(const char* asciizPath, const uint8_t* tail);
-
-// The exec service: cuts the path to 63 characters and the tail to 126,
-// ends the tail with CR and runs DosExecRaw.
-int16_t ExecProgram(const ShortString<127>& path, const ShortString<127>& tail);
 
 // INT 21h AH=4Ch.  Only the runtime's Halt calls it.
 [[noreturn]] void DosTerminate(uint8_t exitCode);

@@ -1,5 +1,5 @@
 #include "shell/banner.h"
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 #include "shell/shell_texts.h"
 
 namespace {

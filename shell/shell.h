@@ -2,6 +2,6 @@
 // environment, with PROMPT set in the copy.
 #pragma once
 #include <stdint.h>
-#include "platform/short_string.h"
+#include "runtime/short_string.h"
 
 int16_t Shell(const ShortString<127>& prompt);

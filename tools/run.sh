@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset dos >&2
 cmake --build --preset dos >&2
-exec python3 tools/run_arena.py "$@"
+exec python3 -m tools.run_arena "$@"

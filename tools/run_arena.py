@@ -4,12 +4,9 @@ program waits for Enter and opens a temporary shell: KEYFEED.COM presses
 Enter after a second and types SET and EXIT into the shell a second later,
 so that the output shows the environment the shell received."""
 
-import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "dos"))
-
-import rig
+from dosrig import rig
 
 
 def main(arguments):

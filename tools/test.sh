@@ -10,6 +10,7 @@ jobs=$(nproc)
 cmake --preset host
 cmake --build --preset host -j"$jobs"
 ctest --preset host
+ctest --preset fuzz
 
 # Each real-DOS test works in temporary folders of its own, so they can
 # run side by side.

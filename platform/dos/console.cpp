@@ -3,8 +3,8 @@
 #include "platform/console.h"
 #include "platform/dos/vectors.h"
 #include "platform/memory.h"
-#include "platform/runtime.h"
-#include "platform/text_output.h"
+#include "runtime/runtime.h"
+#include "runtime/text_output.h"
 
 // Video BIOS calls: some BIOSes return AX changed (AH=03h gives 0) or lose
 // BP, so AX is always an output and BP is kept around the call.

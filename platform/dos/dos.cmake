@@ -24,7 +24,7 @@ set(DOS_CXX_FLAGS
     -flto
     -Wall -Wextra)
 
-add_library(arena_dos_objects OBJECT ${CORE_SOURCES} ${DOS_SOURCES})
+add_library(arena_dos_objects OBJECT ${ARENA_CORE_SOURCES} ${DOS_SOURCES})
 target_include_directories(arena_dos_objects PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(arena_dos_objects PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:${DOS_CXX_FLAGS}>
@@ -49,7 +49,3 @@ add_custom_command(
     COMMENT "Linking ARENA.COM")
 add_custom_target(arena_com ALL DEPENDS ${ARENA_COM})
 
-enable_testing()
-if(EXISTS ${CMAKE_SOURCE_DIR}/tests/dos/dos_tests.cmake)
-    include(${CMAKE_SOURCE_DIR}/tests/dos/dos_tests.cmake)
-endif()

@@ -1,5 +1,5 @@
 #include "platform/dos/vectors.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 volatile uint8_t BreakFlag = 0;
 

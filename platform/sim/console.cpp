@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "platform/memory.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/vectors.h"
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 
 using sim::M;
 

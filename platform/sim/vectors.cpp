@@ -2,7 +2,7 @@
 // each hook writes a handler address into the vector table at 0000:0000 and
 // keeps the old vector, so tests can see that every way out restores it.
 #include "platform/memory.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/vectors.h"
 

@@ -7,7 +7,7 @@ import re
 import unittest
 
 import chain_judge as judge
-import rig
+from dosrig import rig
 
 
 def dump_then(command, rc_file):

@@ -19,8 +19,8 @@ import subprocess
 import tempfile
 import unittest
 
-import floppy_session
-import rig
+from dosrig import floppy_session
+from dosrig import rig
 
 ARENA_DUMP = os.environ.get("ARENA_DUMP") or os.path.join(rig.REPO, "build", "host", "arena-dump")
 WAITING = "to continue... "

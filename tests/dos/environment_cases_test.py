@@ -21,8 +21,8 @@ import unittest
 
 import chain_judge as judge
 import env_judge
-import qemu_script as q
-import rig
+from dosrig import qemu_script as q
+from dosrig import rig
 
 LONG_PATH = ";".join("C:\\DIR%02d" % n for n in range(1, 27))
 # DOS gives a program an environment block sized to its strings, and a

@@ -20,8 +20,8 @@ import unittest
 
 import chain_judge as judge
 import env_judge
-import qemu_script as q
-import rig
+from dosrig import qemu_script as q
+from dosrig import rig
 
 NAME = b"NAME"
 OLD = b"old value"

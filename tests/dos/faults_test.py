@@ -17,7 +17,7 @@ import subprocess
 import tempfile
 import unittest
 
-import rig
+from dosrig import rig
 
 # One cluster left on B:, two of the runtime's 512-byte writes.
 ROOM = 1024

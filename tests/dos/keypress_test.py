@@ -9,7 +9,7 @@ runs."""
 import re
 import unittest
 
-import rig
+from dosrig import rig
 
 PROMPT = b"\n\rPress Enter\x11\xd9 to continue... "
 # The spinner's first turn draws entry 1, and its turns repeat every 7.

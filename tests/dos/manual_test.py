@@ -5,7 +5,7 @@ import os
 import re
 import unittest
 
-import rig
+from dosrig import rig
 
 MANUAL = os.path.join(rig.REPO, "doc", "ARENA.TXT")
 

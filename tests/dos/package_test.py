@@ -11,8 +11,8 @@ import tempfile
 import unittest
 import zipfile
 
-import floppy_session
-import rig
+from dosrig import floppy_session
+from dosrig import rig
 
 FIXED = ("APPINFO/ARENA.LSM", "BIN/ARENA.COM", "DOC/ARENA/ARENA.TXT")
 

@@ -8,7 +8,7 @@ import tempfile
 import time
 import unittest
 
-import rig
+from dosrig import rig
 
 # The ladder's edges: the first and the last group of ten, a group's first
 # and last code, three digits, and 255, which has no code above it.

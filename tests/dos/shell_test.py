@@ -5,7 +5,7 @@ given, and then with COMSPEC naming a file that does not exist."""
 import unittest
 
 import env_judge
-import rig
+from dosrig import rig
 
 
 def entries(block):

@@ -6,11 +6,11 @@
 #include "front/keypress_wait.h"
 #include "platform/console.h"
 #include "platform/memory.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 
 namespace {
 

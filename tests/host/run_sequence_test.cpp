@@ -6,10 +6,10 @@
 #include "environment/process_context.h"
 #include "front/front.h"
 #include "platform/dos.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 #include "tests/host/run_program.h"
 
 namespace {

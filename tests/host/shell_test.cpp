@@ -7,10 +7,10 @@
 #include "environment/process_context.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 #include "shell/dos_memory.h"
 #include "shell/shell.h"
 

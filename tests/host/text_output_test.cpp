@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 #include "platform/sim/machine.h"
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 
 namespace {
 

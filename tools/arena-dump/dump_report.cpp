@@ -8,7 +8,7 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/sim/machine.h"
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 #include "tools/arena-dump/arena_dump.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/arguments.h"
+#include "runtime/arguments.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
 

@@ -17,7 +17,7 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-REPO = os.path.dirname(os.path.dirname(HERE))
+REPO = os.path.dirname(HERE)
 TOOLS = os.path.join(HERE, "tools")
 
 
@@ -40,11 +40,12 @@ class Run:
         self.status = status
 
 
-def shared_dir():
-    """../shared beside the repository, or ARENA_SHARED when set."""
-    path = os.environ.get("ARENA_SHARED") or os.path.join(os.path.dirname(REPO), "shared")
-    if not os.path.isfile(os.path.join(path, "dos", "freedos-boot.img")):
-        raise RigError("no dos/freedos-boot.img under %s (set ARENA_SHARED)" % path)
+def freedos_image():
+    """The FreeDOS boot floppy beside this file, or the image that
+    ARENA_FREEDOS_IMAGE names."""
+    path = os.environ.get("ARENA_FREEDOS_IMAGE") or os.path.join(HERE, "freedos-boot.img")
+    if not os.path.isfile(path):
+        raise RigError("no FreeDOS boot floppy at %s (set ARENA_FREEDOS_IMAGE)" % path)
     return path
 
 
@@ -62,7 +63,7 @@ _assembled = {}
 
 
 def helper(name):
-    """The bytes of tests/dos/tools/NAME.asm assembled by NASM as a .COM;
+    """The bytes of dosrig/tools/NAME.asm assembled by NASM as a .COM;
     its %include files come from the same folder."""
     if name not in _assembled:
         source = os.path.join(TOOLS, name.lower() + ".asm")
@@ -285,7 +286,7 @@ def _mcopy_out(image, folder, prefix, result):
 
 def boot_floppy(path):
     """A writable copy of the FreeDOS boot floppy at PATH."""
-    shutil.copyfile(os.path.join(shared_dir(), "dos", "freedos-boot.img"), path)
+    shutil.copyfile(freedos_image(), path)
     os.chmod(path, 0o644)
     return path
 

@@ -1,6 +1,6 @@
-#include "platform/text_output.h"
+#include "runtime/text_output.h"
 #include "platform/dos.h"
-#include "platform/runtime.h"
+#include "runtime/runtime.h"
 
 void BiosTeletype(char c);  // console target
 

@@ -1,4 +1,4 @@
-#include "platform/short_string.h"
+#include "runtime/short_string.h"
 
 void StrAppendBytes(uint8_t& length, char* text, uint8_t capacity,
                     const char* source, uint16_t count) {

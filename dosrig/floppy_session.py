@@ -8,7 +8,7 @@ import functools
 import os
 import subprocess
 
-import rig
+from dosrig import rig
 
 
 def floppy_copy(folder):

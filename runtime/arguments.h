@@ -2,6 +2,6 @@
 // 20h in the PSP's command tail; empty beyond the last.
 #pragma once
 #include <stdint.h>
-#include "platform/short_string.h"
+#include "runtime/short_string.h"
 
 ShortString<127> Argument(uint8_t index);

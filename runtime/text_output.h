@@ -5,7 +5,7 @@
 // flushed when the buffer fills and before the program ends.
 #pragma once
 #include <stdint.h>
-#include "platform/short_string.h"
+#include "runtime/short_string.h"
 
 // Empty name: DOS standard output (handle 1).  Otherwise a file created for
 // writing; failure stops the program with the DOS error code.

@@ -1,5 +1,6 @@
 #include "platform/dos.h"
-#include "platform/text_output.h"
+#include "runtime/exec.h"
+#include "runtime/text_output.h"
 
 int16_t ExecProgram(const ShortString<127>& path, const ShortString<127>& tail) {
     char asciizPath[64];

@@ -10,8 +10,8 @@ batch text and exit codes; standard library only.
 import functools
 import os
 
-import floppy_session
-import rig
+from dosrig import floppy_session
+from dosrig import rig
 
 # QEMU key names for the characters a script types (US layout).
 _SHIFTED = {">": "shift-dot", "<": "shift-comma", ":": "shift-semicolon", "$": "shift-4",
