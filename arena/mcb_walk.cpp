@@ -16,15 +16,16 @@ void InitMcbWalk(McbRecord& record) {
 void ReadMcb(McbRecord& record, bool& IsLast, bool& IsRoot) {
     const uint16_t segment = record.McbSegment;
     const uint16_t offset = record.McbOffset;
-    record.BlockType = static_cast<char>(PeekByte(segment, offset));
-    record.OwnerPsp = PeekWord(segment, static_cast<uint16_t>(offset + 1));
+    record.BlockType = static_cast<char>(PeekByte(segment, static_cast<uint16_t>(offset + McbTypeOffset)));
+    record.OwnerPsp = PeekWord(segment, static_cast<uint16_t>(offset + McbOwnerOffset));
     record.ParentPsp = PeekWord(record.OwnerPsp, PspParentOffset);
-    record.SizeParas = PeekWord(segment, static_cast<uint16_t>(offset + 3));
-    record.OwnerName.length = 8;
-    for (uint8_t i = 0; i < 8; ++i)
-        record.OwnerName.text[i] = static_cast<char>(PeekByte(segment, static_cast<uint16_t>(offset + 8 + i)));
+    record.SizeParas = PeekWord(segment, static_cast<uint16_t>(offset + McbSizeOffset));
+    record.OwnerName.length = McbNameLength;
+    for (uint8_t i = 0; i < McbNameLength; ++i)
+        record.OwnerName.text[i] =
+            static_cast<char>(PeekByte(segment, static_cast<uint16_t>(offset + McbNameOffset + i)));
     // Anything but 'M' ends the chain: 'Z', or a damaged header.
-    IsLast = record.BlockType != 'M';
+    IsLast = record.BlockType != McbTypeMore;
     IsRoot = record.ParentPsp == record.OwnerPsp;
 }
 

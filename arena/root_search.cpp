@@ -40,8 +40,9 @@ void FindRootMcb(McbRecord& record) {
     uint16_t shell = ShellPspByParents();
     if (shell == 0) return;
     const uint16_t header = static_cast<uint16_t>(shell - 1);
-    uint8_t type = PeekByte(header, 0);
-    if ((type != 'M' && type != 'Z') || PeekWord(header, 1) != shell) return;
+    if (!IsMcbType(static_cast<char>(PeekByte(header, McbTypeOffset))) ||
+        PeekWord(header, McbOwnerOffset) != shell)
+        return;
     record.McbSegment = header;
     record.McbOffset = 0;
     ReadMcb(record, isLast, isRoot);

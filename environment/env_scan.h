@@ -10,5 +10,5 @@ uint8_t EnvByte(uint16_t segment, uint16_t offset);
 uint16_t EnvStringEnd(uint16_t segment, uint16_t offset);
 // Finds the first string that begins below `end` and carries the name:
 // `start` is its first byte and `next` the byte behind its zero.
-bool FindEntry(const ShortString<127>& name, uint16_t segment, uint16_t end,
+bool FindEntry(const EnvString& name, uint16_t segment, uint16_t end,
                uint16_t& start, uint16_t& next);

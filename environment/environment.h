@@ -9,8 +9,8 @@ const uint16_t EnvScanLimit = 32768;
 
 uint16_t EnvUsedSize(uint16_t segment);
 uint16_t EnvMaxSize(uint16_t segment);
-bool NameMatches(const ShortString<127>& name, uint16_t segment, uint16_t& offset);
-ShortString<127> GetEnvVar(const ShortString<127>& name, uint16_t segment);
+bool NameMatches(const EnvString& name, uint16_t segment, uint16_t& offset);
+EnvString GetEnvVar(const EnvString& name, uint16_t segment);
 
-void DeleteEnvVar(const ShortString<127>& name, uint16_t segment);
-bool SetEnvVar(const ShortString<127>& name, const ShortString<127>& value, uint16_t segment);
+void DeleteEnvVar(const EnvString& name, uint16_t segment);
+bool SetEnvVar(const EnvString& name, const EnvString& value, uint16_t segment);

@@ -22,7 +22,7 @@ void RemoveEntry(uint16_t segment, uint16_t start, uint16_t next, uint16_t end) 
 
 }  // namespace
 
-void DeleteEnvVar(const ShortString<127>& name, uint16_t segment) {
+void DeleteEnvVar(const EnvString& name, uint16_t segment) {
     uint16_t end;
     uint16_t start;
     uint16_t next;
@@ -30,7 +30,7 @@ void DeleteEnvVar(const ShortString<127>& name, uint16_t segment) {
         RemoveEntry(segment, start, next, end);
 }
 
-bool SetEnvVar(const ShortString<127>& name, const ShortString<127>& value, uint16_t segment) {
+bool SetEnvVar(const EnvString& name, const EnvString& value, uint16_t segment) {
     if (value.Empty()) {
         DeleteEnvVar(name, segment);
         return true;

@@ -1,4 +1,5 @@
 #include "environment/env_scan.h"
+#include "arena/mcb.h"
 #include "environment/environment.h"
 #include "platform/memory.h"
 
@@ -19,11 +20,10 @@ uint16_t EnvUsedSize(uint16_t segment) {
 }
 
 uint16_t EnvMaxSize(uint16_t segment) {
-    // The size word of the block's MCB, in the paragraph below it.
-    return static_cast<uint16_t>(PeekWord(static_cast<uint16_t>(segment - 1), 3) << 4);
+    return static_cast<uint16_t>(BlockParagraphs(segment) << 4);
 }
 
-bool NameMatches(const ShortString<127>& name, uint16_t segment, uint16_t& offset) {
+bool NameMatches(const EnvString& name, uint16_t segment, uint16_t& offset) {
     for (uint8_t i = 0; i < name.length; ++i) {
         if (EnvByte(segment, offset) != static_cast<uint8_t>(name.text[i])) return false;
         ++offset;
@@ -31,7 +31,7 @@ bool NameMatches(const ShortString<127>& name, uint16_t segment, uint16_t& offse
     return EnvByte(segment, offset) == '=';
 }
 
-bool FindEntry(const ShortString<127>& name, uint16_t segment, uint16_t end,
+bool FindEntry(const EnvString& name, uint16_t segment, uint16_t end,
                uint16_t& start, uint16_t& next) {
     uint16_t offset = 0;
     while (offset < end && EnvByte(segment, offset) != 0) {
@@ -46,8 +46,8 @@ bool FindEntry(const ShortString<127>& name, uint16_t segment, uint16_t end,
     return false;
 }
 
-ShortString<127> GetEnvVar(const ShortString<127>& name, uint16_t segment) {
-    ShortString<127> value;
+EnvString GetEnvVar(const EnvString& name, uint16_t segment) {
+    EnvString value;
     value.Clear();
     uint16_t start;
     uint16_t next;

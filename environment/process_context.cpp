@@ -24,7 +24,7 @@ void InitProcessContext() {
     Context.CurrentEnvSeg = PeekWord(PrefixSeg, PspEnvironmentOffset);
     // Named results: a temporary struct copied into the context makes g++
     // realign the stack for it.
-    const ShortString<127> comSpec = GetEnvVar(MakeShortString<127>("COMSPEC"), Context.MasterEnvSeg);
+    const EnvString comSpec = GetEnvVar(MakeShortString<127>("COMSPEC"), Context.MasterEnvSeg);
     Context.ComSpecPath = comSpec;
     const ShortString<64> programPath = ReadProgramPath();
     Context.ProgramPath = programPath;

@@ -8,7 +8,7 @@ struct ProcessContext {
     McbRecord RootMcb;
     uint16_t MasterEnvSeg;
     uint16_t CurrentEnvSeg;
-    ShortString<127> ComSpecPath;
+    EnvString ComSpecPath;
     ShortString<64> ProgramPath;
 };
 

@@ -16,9 +16,7 @@ void ShowMcbChain(McbRecord& record) {
         // A chain that never reaches a last block still ends: a header lies
         // below 1 MiB.  As each header lies at least a paragraph above the
         // one before, that also holds the walk to 65,536 blocks.
-        uint32_t next = LinearAddress(record.McbSegment, record.McbOffset) +
-                        ((static_cast<uint32_t>(record.SizeParas) + 1) << 4);
-        if (isLast || next >= 0x100000) return;
+        if (isLast || McbEnd(record) >= 0x100000) return;
         AdvanceMcb(record);
     }
 }
@@ -34,11 +32,18 @@ void ShowMcbBlock(const McbRecord& record, int16_t BlockNumber) {
         record.ParentPsp, PeekWord(owner, PspEnvironmentOffset),
         static_cast<uint16_t>(record.SizeParas), static_cast<uint16_t>(record.SizeParas),
     };
+    static_assert(FieldCount(BlockHead) + FieldCount(BlockOwner) + FieldCount(BlockTail) ==
+                  sizeof fields / sizeof fields[0]);
     const uint16_t* rest = WriteReport(BlockHead, fields);
-    if (record.BlockType == 'M' || record.BlockType == 'Z') WriteChar(record.BlockType);
+    if (IsMcbType(record.BlockType)) WriteChar(record.BlockType);
     else WriteLiteral(BlockTypeError);
     rest = WriteReport(BlockOwner, rest);
     WriteText(OwnerTags + (owner == 0 ? 0 : owner == 8 ? 15 : 30), 15);
     WriteString(record.OwnerName);
     WriteReport(BlockTail, rest);
+}
+
+void ShowChainReport(McbRecord& record) {
+    ShowMcbChain(record);
+    WriteAddressLine(LastMcbLabel, record.McbSegment, record.McbOffset);
 }

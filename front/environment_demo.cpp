@@ -10,17 +10,17 @@
 namespace {
 
 // label NAME="value", the value as the block at `segment` holds it now.
-void WriteValueLine(const char* label, uint16_t segment) {
+void WriteValueLine(const char* label, const EnvString& name, uint16_t segment) {
     WriteReport(label);
-    WriteString(VarName);
+    WriteString(name);
     WriteReport(ValueOpen);
-    WriteString(GetEnvVar(VarName, segment));
+    WriteString(GetEnvVar(name, segment));
     WriteReport(ValueClose);
 }
 
 }  // namespace
 
-void RunEnvironmentDemo() {
+void RunEnvironmentDemo(const EnvString& name, const EnvString& value) {
     const uint16_t master = Context.MasterEnvSeg;
     const uint16_t current = Context.CurrentEnvSeg;
     const uint16_t fields[] = {
@@ -28,14 +28,15 @@ void RunEnvironmentDemo() {
         master, EnvMaxSize(master), EnvUsedSize(master),
         current, EnvUsedSize(current),
     };
+    static_assert(FieldCount(EnvironmentSizes) == sizeof fields / sizeof fields[0]);
     WriteReport(EnvironmentSizes, fields);
-    WriteValueLine(MasterValueLabel, master);
-    WriteValueLine(CurrentValueLabel, current);
-    if (!SetEnvVar(VarName, VarValue, current)) WriteReport(NoRoomMessage);
-    WriteValueLine(AfterValueLabel, current);
+    WriteValueLine(MasterValueLabel, name, master);
+    WriteValueLine(CurrentValueLabel, name, current);
+    if (!SetEnvVar(name, value, current)) WriteReport(NoRoomMessage);
+    WriteValueLine(AfterValueLabel, name, current);
     WaitForEnter();
-    ShellResult = Shell(ShortString<127>{});
+    const int16_t shellResult = Shell(EnvString{});
     WriteReport(ShellResultLabel);
-    WriteInt(ShellResult, 0);
+    WriteInt(shellResult, 0);
     WriteLineEnd();
 }

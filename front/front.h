@@ -4,21 +4,26 @@
 #include "arena/mcb.h"
 #include "runtime/short_string.h"
 
-extern ShortString<127> VarName;
-extern ShortString<127> VarValue;
-extern bool ChainModeSelected;
-extern McbRecord ChainMcb;
-extern int16_t ShellResult;
-// "$e[1m[" NAME "] $e[0m$p$g", composed by the run sequence; no output uses it.
-extern ShortString<127> ComposedPrompt;
-
 // Runtime start, process context, console start, run sequence; never returns.
 extern "C" [[noreturn]] void ProgramStart();
 [[noreturn]] void RunSequence();
 
+// Empty names, the only ones the program passes, stand for the DOS
+// standard handles.
 void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& OutputName);
-void ParseArguments(ShortString<127>& name, ShortString<127>& value);
+void ParseArguments(EnvString& name, EnvString& value);
+
+// The heading: the title with its underline, then the PSP lines.
 void ShowHeading(bool chainMode);
+void ShowTitle(bool chainMode);
+void ShowPspLines();
+
+// The chain report from the first MCB, each block as it is read, and its
+// closing line; `record` is left describing the last block.
 void ShowMcbChain(McbRecord& record);
 void ShowMcbBlock(const McbRecord& record, int16_t BlockNumber);
-void RunEnvironmentDemo();
+void ShowChainReport(McbRecord& record);
+// The program's name and the version text, the last line of every run.
+void ShowSignOff();
+
+void RunEnvironmentDemo(const EnvString& name, const EnvString& value);

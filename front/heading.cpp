@@ -1,3 +1,4 @@
+#include "environment/path_parts.h"
 #include "environment/process_context.h"
 #include "front/front.h"
 #include "front/report_lines.h"
@@ -6,7 +7,7 @@
 #include "platform/memory.h"
 #include "runtime/text_output.h"
 
-void ShowHeading(bool chainMode) {
+void ShowTitle(bool chainMode) {
     WriteLineEnd();
     // The chain title's underline is as long as the title, the other one
     // character longer.
@@ -21,6 +22,21 @@ void ShowHeading(bool chainMode) {
     WriteLineEnd();
     WriteText(Underline, underline);
     WriteLineEnd();
+}
+
+void ShowPspLines() {
     const uint16_t fields[] = {PrefixSeg, PeekWord(PrefixSeg, PspParentOffset), Context.CurrentEnvSeg};
-    WriteReport(HeadingLines, fields);
+    static_assert(FieldCount(PspLines) == sizeof fields / sizeof fields[0]);
+    WriteReport(PspLines, fields);
+}
+
+void ShowHeading(bool chainMode) {
+    ShowTitle(chainMode);
+    ShowPspLines();
+}
+
+void ShowSignOff() {
+    WriteString(PathParts(Context.ProgramPath, PathName));
+    WriteLiteral(VersionText);
+    WriteLineEnd();
 }

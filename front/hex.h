@@ -1,4 +1,4 @@
-// Upper-case hexadecimal forms of bytes, words and 32-bit values.
+// Upper-case hexadecimal forms of bytes and words.
 #pragma once
 #include <stdint.h>
 #include "runtime/short_string.h"
@@ -7,4 +7,3 @@ extern const char HexDigits[17];
 
 ShortString<2> HexByte(uint8_t value);
 ShortString<4> HexWord(uint16_t value);
-ShortString<8> HexLong(uint32_t value);

@@ -35,8 +35,6 @@ void EmptyKeyboardBuffer() {
 
 }  // namespace
 
-uint16_t GetCursorShape() { return BiosGetCursorShape(); }
-
 void SetCursorVisible(bool Visible) {
     uint16_t shape = GetCursorShape();
     uint8_t start = static_cast<uint8_t>(shape >> 8);
@@ -79,5 +77,5 @@ void WaitForEnter() {
     ClearToEndOfLine();
     EmptyKeyboardBuffer();
     SetCursorVisible(true);
-    PopExitHook();
+    PopExitHook(RestoreCursorShape);
 }

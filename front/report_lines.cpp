@@ -3,10 +3,6 @@
 #include "front/texts.h"
 #include "runtime/text_output.h"
 
-namespace {
-enum : uint8_t { FieldHexWord = 1, FieldHexByte, FieldNumber, FieldNumber3, FieldBytes };
-}  // namespace
-
 const uint16_t* WriteReport(const char* text, const uint16_t* fields) {
     for (;;) {
         const char* run = text;
@@ -29,5 +25,6 @@ const uint16_t* WriteReport(const char* text, const uint16_t* fields) {
 void WriteAddressLine(const char* label, uint16_t length, uint16_t segment, uint16_t offset) {
     WriteText(label, length);
     const uint16_t fields[] = {segment, offset};
-    WriteReport(FIELD_HEX_WORD ":" FIELD_HEX_WORD ".\r\n", fields);
+    static_assert(FieldCount(AddressLineTail) == sizeof fields / sizeof fields[0]);
+    WriteReport(AddressLineTail, fields);
 }

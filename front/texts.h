@@ -1,5 +1,9 @@
-// Every text the program writes, in one place.
+// The texts of the headings, the reports and the sign-off.  The shell's
+// texts are in shell/shell_texts.h; the Enter prompt, the runtime's error
+// line and the start-up messages stand beside the code that writes them.
 #pragma once
+#include <stddef.h>
+#include <stdint.h>
 
 // Marks inside report texts, each standing for the next of the values
 // handed to WriteReport (front/report_lines.h).
@@ -9,11 +13,30 @@
 #define FIELD_NUMBER3 "\x04"   // decimal, right-aligned in 3 columns
 #define FIELD_BYTES "\x05"     // a count of paragraphs, as bytes in decimal
 
+enum ReportField : uint8_t {
+    FieldHexWord = FIELD_HEX_WORD[0],
+    FieldHexByte = FIELD_HEX_BYTE[0],
+    FieldNumber = FIELD_NUMBER[0],
+    FieldNumber3 = FIELD_NUMBER3[0],
+    FieldBytes = FIELD_BYTES[0],
+};
+static_assert(FieldHexWord == 1 && FieldBytes == FieldHexWord + 4,
+              "the marks are the bytes 1 to 5, below every character of a text");
+
+// How many values a report text takes.
+template <size_t N>
+constexpr size_t FieldCount(const char (&text)[N]) {
+    size_t count = 0;
+    for (size_t i = 0; i < N; ++i)
+        if (text[i] >= FieldHexWord && text[i] <= FieldBytes) ++count;
+    return count;
+}
+
 inline constexpr char ChainTitle[] = "WALK MEMORY CONTROL BLOCK CHAIN";
 inline constexpr char EnvironmentTitle[] = "ENVIRONMENT MANIPULATION AND THE DOS SHELL";
 // The chain title's underline is the first 31 of these.
 inline constexpr char Underline[] = "===========================================";
-inline constexpr char HeadingLines[] =
+inline constexpr char PspLines[] =
     "Current PSP (PrefixSeg) is " FIELD_HEX_WORD "\r\n"
     "The parent PSP segment  is " FIELD_HEX_WORD "\r\n"
     "The environment segment is " FIELD_HEX_WORD "\r\n"
@@ -39,10 +62,9 @@ inline constexpr char BlockTail[] =
     "   Size of MCB   : " FIELD_HEX_WORD " paragraphs (" FIELD_BYTES " bytes).\r\n"
     "\r\n";
 inline constexpr char LastMcbLabel[] = "The last MCB in the chain is at ";
+inline constexpr char AddressLineTail[] = FIELD_HEX_WORD ":" FIELD_HEX_WORD ".\r\n";
 
 inline constexpr char VersionText[] = " v1.00 Written Jan 17 1996";
-inline constexpr char PromptOpen[] = "$e[1m[";
-inline constexpr char PromptClose[] = "] $e[0m$p$g";
 
 inline constexpr char EnvironmentSizes[] =
     "The master (root) Memory Control Block is at " FIELD_HEX_WORD ":" FIELD_HEX_WORD ".\r\n"

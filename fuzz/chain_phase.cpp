@@ -102,9 +102,12 @@ void RunChainPhase(const Plan& plan, const StartState& start) {
 
     // A PSP over the vector table can find arguments the hooks wrote there.
     sim::ScheduleKey(1, '\r', 0x1C);
+    std::string name;
+    std::string value;
+    ArgumentsAsParsed(name, value);
     uint8_t code = RunProgram();
     m.writeWatch.on = false;
-    if (!ChainModeSelected) return;
+    if (!name.empty()) return;
 
     // The process context is read before the console hooks its vector.
     static std::vector<uint8_t> seen;

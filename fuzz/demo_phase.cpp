@@ -40,7 +40,6 @@ uint32_t UsedSize(const EnvImage& image) {
     return i + 1;
 }
 
-std::string Text(const ShortString<127>& s) { return std::string(s.text, s.length); }
 
 struct Demo {
     const Plan& plan;
@@ -133,6 +132,9 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
     m.writeWatch.grantedBlocks = true;
     m.writeWatch.windows = {sim::Window{0, 0x400}, KeyboardBuffer, sim::Window{pspWord, 2}};
     if (ownEditable) m.writeWatch.windows.push_back(sim::Window{demo.ownRange.start, demo.ownBefore.capacity});
+    std::string varName;
+    std::string varValue;
+    ArgumentsAsParsed(varName, varValue);
     const uint8_t code = RunProgram();
     m.writeWatch.on = false;
 
@@ -167,9 +169,9 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
                              demo.ownRange);
     }
 
-    if (ChainModeSelected || ownShared) return;
+    if (varName.empty() || ownShared) return;
     EnvImage expected = demo.ownBefore;
-    ModelSet(expected, Text(VarName), Text(VarValue));
+    ModelSet(expected, varName, varValue);
     const EnvImage after = ReadEnvImage(demo.own);
     // The block as far as the edits reach; what lies behind it is others' memory.
     const auto same = [&](const EnvImage& a, const EnvImage& b) {

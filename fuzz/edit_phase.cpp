@@ -13,8 +13,8 @@
 
 namespace {
 
-ShortString<127> Short(const std::string& text) {
-    ShortString<127> s;
+EnvString Short(const std::string& text) {
+    EnvString s;
     s.Assign(text.data(), static_cast<uint16_t>(text.size()));
     return s;
 }

@@ -20,6 +20,11 @@ void LoadStart(const Plan& plan, const StartState& start);
 // Runs the whole program; gives its exit code.  A hang is a failure.
 uint8_t RunProgram();
 
+// The name and value the program will parse: the arguments in memory as it
+// stands once the runtime and the console have hooked their vectors.
+// Memory is left as it was.
+void ArgumentsAsParsed(std::string& name, std::string& value);
+
 // Ends the run with a crash report that libFuzzer keeps.
 [[noreturn]] void Fail(const std::string& what);
 std::string Hex(uint32_t value);

@@ -17,8 +17,8 @@ probe() {
 }
 mkdir -p "$build"
 if ! command -v clang++ >/dev/null 2>&1 || ! probe; then
-    "$repo/tools/setup.sh"
-    probe
+    echo "fuzz/run.sh: clang++ with libFuzzer is missing; run tools/setup.sh" >&2
+    exit 1
 fi
 
 cmake -S "$repo/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null

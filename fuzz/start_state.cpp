@@ -3,11 +3,13 @@
 
 #include "front/front.h"
 #include "fuzz/phases.h"
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
+#include "runtime/runtime.h"
 
 StartState BuildStart(const Plan& plan) {
     sim::Reset();
@@ -51,6 +53,21 @@ uint8_t RunProgram() {
     } catch (const sim::HangDetected&) {
         Fail("hang: the program waits for a key that never comes");
     }
+}
+
+void ArgumentsAsParsed(std::string& name, std::string& value) {
+    sim::Machine& m = sim::M();
+    const std::vector<uint8_t> before = m.memory;
+    const uint32_t writes = m.hookedVectorWrites;
+    RuntimeStart();
+    ConsoleStart();
+    EnvString parsedName;
+    EnvString parsedValue;
+    ParseArguments(parsedName, parsedValue);
+    m.memory = before;
+    m.hookedVectorWrites = writes;
+    name.assign(parsedName.text, parsedName.length);
+    value.assign(parsedValue.text, parsedValue.length);
 }
 
 void Fail(const std::string& what) {

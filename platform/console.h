@@ -2,8 +2,11 @@
 #pragma once
 #include <stdint.h>
 
-// Hooks INT 1Bh (Ctrl-Break) and binds output to the console.
+// Hooks INT 1Bh (Ctrl-Break).
 void ConsoleStart();
+
+// INT 10h AH=0Eh on page 0: one character at the cursor, as teletype.
+void BiosTeletype(char c);
 
 // 1-based cursor column and row on page 0.
 uint8_t WhereX();
@@ -21,8 +24,9 @@ bool KeyPressed();
 // halts with exit code 255.
 char ReadKey();
 
-// INT 10h AH=03h (page 0): CX.  INT 10h AH=01h: CH start, CL end line.
-uint16_t BiosGetCursorShape();
+// INT 10h AH=03h (page 0): CX, the cursor shape.  INT 10h AH=01h sets
+// it: CH start, CL end line.
+uint16_t GetCursorShape();
 void BiosSetCursorShape(uint16_t shape);
 
 void DisableInterrupts();

@@ -24,16 +24,11 @@ FarPointer DosListOfLists();
 // is the largest free block in paragraphs.
 bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
 // INT 21h AH=49h: true when DOS released the block.
-bool DosFreeBlock(uint16_t segment);
+bool DosFree(uint16_t segment);
 
 // Handle I/O.  DosWrite gives the bytes written, or -1 on a DOS error.
 int32_t DosWrite(uint16_t handle, const char* data, uint16_t count);
 bool DosIsCharDevice(uint16_t handle);
-// Open an existing file for reading, or create one for writing (ASCIIZ
-// names).  Negative results are minus the DOS error code.
-int32_t DosOpenRead(const char* asciizName);
-int32_t DosCreateWrite(const char* asciizName);
-void DosClose(uint16_t handle);
 
 // INT 21h AX=4B00h with environment segment 0 (DOS copies the block named
 // by the caller's PSP word 2Ch).  `tail` is the length byte, the text and

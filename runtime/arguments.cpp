@@ -2,8 +2,8 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 
-ShortString<127> Argument(uint8_t index) {
-    ShortString<127> result;
+EnvString Argument(uint8_t index) {
+    EnvString result;
     result.Clear();
     uint8_t tailLength = PeekByte(PrefixSeg, PspCommandTailOffset);
     if (tailLength > 127) tailLength = 127;

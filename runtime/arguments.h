@@ -4,4 +4,4 @@
 #include <stdint.h>
 #include "runtime/short_string.h"
 
-ShortString<127> Argument(uint8_t index);
+EnvString Argument(uint8_t index);

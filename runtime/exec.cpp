@@ -2,7 +2,7 @@
 #include "runtime/exec.h"
 #include "runtime/text_output.h"
 
-int16_t ExecProgram(const ShortString<127>& path, const ShortString<127>& tail) {
+int16_t ExecProgram(const EnvString& path, const EnvString& tail) {
     char asciizPath[64];
     uint8_t pathLength = path.length < 63 ? path.length : 63;
     for (uint8_t i = 0; i < pathLength; ++i) asciizPath[i] = path.text[i];

@@ -5,4 +5,4 @@
 
 // The exec service: cuts the path to 63 characters and the tail to 126,
 // ends the tail with CR and runs DosExecRaw.
-int16_t ExecProgram(const ShortString<127>& path, const ShortString<127>& tail);
+int16_t ExecProgram(const EnvString& path, const EnvString& tail);

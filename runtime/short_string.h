@@ -22,8 +22,6 @@ struct ShortString {
     void Assign(const char* source, uint16_t count) { length = 0; Append(source, count); }
     template <uint8_t Other>
     void Assign(const ShortString<Other>& other) { Assign(other.text, other.length); }
-    // Keeps the first `count` characters.
-    void Truncate(uint8_t count) { if (length > count) length = count; }
 };
 
 // Builds a short string from a string literal (without its zero byte).
@@ -41,3 +39,9 @@ inline bool operator==(const ShortString<A>& a, const ShortString<B>& b) {
         if (a.text[i] != b.text[i]) return false;
     return true;
 }
+
+// The text of an environment string's name or value, a command-line
+// argument or a program's path: at most 127 characters, as much as a
+// command line holds.
+using EnvString = ShortString<127>;
+

@@ -2,25 +2,16 @@
 #include "platform/dos.h"
 #include "runtime/runtime.h"
 
-void BiosTeletype(char c);  // console target
-
 namespace {
 
-enum class Sink : uint8_t { Console, Handle };
-
 const uint16_t BufferSize = 512;
+const uint16_t StandardOutput = 1;
+const uint16_t StandardError = 2;
+const uint8_t DiskWriteError = 101;
 
-Sink sink = Sink::Console;
-uint16_t outputHandle = 1;
 bool outputIsDevice = true;
 uint16_t buffered = 0;
 char buffer[BufferSize];
-
-// A name as an ASCIIZ string, in a buffer of 256 bytes.
-void ToAsciiz(const ShortString<255>& name, char* out) {
-    for (uint8_t i = 0; i < name.length; ++i) out[i] = name.text[i];
-    out[name.length] = 0;
-}
 
 void FlushIfDevice() {
     if (outputIsDevice) FlushOutput();
@@ -34,43 +25,15 @@ void FlushOutput() {
     if (buffered == 0) return;
     uint16_t count = buffered;
     buffered = 0;
-    if (sink == Sink::Console) {
-        for (uint16_t i = 0; i < count; ++i) BiosTeletype(buffer[i]);
-        return;
-    }
     ++OutputWriteCalls;
-    if (DosWrite(outputHandle, buffer, count) != count) RunError(101);
+    if (DosWrite(StandardOutput, buffer, count) != count) RunError();
 }
 
-void DiscardOutput() { buffered = 0; }
-
-void BindOutputToConsole() {
-    FlushOutput();
-    sink = Sink::Console;
-    outputIsDevice = true;
-}
-
-void BindOutput(const ShortString<255>& name) {
-    FlushOutput();
-    uint16_t handle = 1;
-    if (!name.Empty()) {
-        char asciiz[256];
-        ToAsciiz(name, asciiz);
-        int32_t result = DosCreateWrite(asciiz);
-        if (result < 0) RunError(static_cast<uint8_t>(-result));
-        handle = static_cast<uint16_t>(result);
-    }
-    sink = Sink::Handle;
-    outputHandle = handle;
-    outputIsDevice = DosIsCharDevice(handle);
-}
-
-void BindInput(const ShortString<255>& name) {
-    if (name.Empty()) return;  // DOS handle 0 stays standard input
-    char asciiz[256];
-    ToAsciiz(name, asciiz);
-    int32_t result = DosOpenRead(asciiz);
-    if (result < 0) RunError(static_cast<uint8_t>(-result));
+void BindOutput() {
+    buffered = 0;
+    OutputWriteCalls = 0;
+    outputIsDevice = DosIsCharDevice(StandardOutput);
+    PushExitHook(FlushOutput);
 }
 
 void WriteText(const char* text, uint16_t length) {
@@ -98,3 +61,10 @@ void WriteInt(int32_t value, uint8_t width) {
 }
 
 void WriteLineEnd() { WriteText("\r\n", 2); }
+
+void RunError() {
+    buffered = 0;
+    const char line[] = "Runtime error 101: disk write error\r\n";
+    DosWrite(StandardError, line, sizeof line - 1);
+    Halt(DiskWriteError);
+}

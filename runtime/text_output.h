@@ -1,20 +1,15 @@
-// The standard output text file.  Bound to the console at start, to a DOS
-// handle (or a file) by BindOutput.  Every write is checked: a DOS error or
-// a short write stops the program with runtime error 101.  On a character
+// The standard output text file.  Every write is checked: a DOS error or a
+// short write stops the program with runtime error 101.  On a character
 // device each write goes out at once; to a file, output is buffered and
-// flushed when the buffer fills and before the program ends.
+// flushed when the buffer fills and when the program ends.
 #pragma once
 #include <stdint.h>
 #include "runtime/short_string.h"
 
-// Empty name: DOS standard output (handle 1).  Otherwise a file created for
-// writing; failure stops the program with the DOS error code.
-void BindOutput(const ShortString<255>& name);
-// Empty name: DOS standard input (handle 0).  Otherwise a file opened for
-// reading.  Nothing in the program reads it.
-void BindInput(const ShortString<255>& name);
-// Writes straight to the screen through the BIOS, bypassing DOS.
-void BindOutputToConsole();
+// Binds standard output to DOS standard output (handle 1), so that it can
+// be redirected, with nothing buffered yet; Halt flushes it.  Standard
+// input is DOS handle 0 from the start and nothing reads it.
+void BindOutput();
 
 void WriteText(const char* text, uint16_t length);
 template <uint16_t N>
@@ -28,8 +23,10 @@ void WriteLineEnd();  // CR LF
 
 // Hands buffered output to DOS; called before a child runs and at exit.
 void FlushOutput();
-// Drops buffered output without writing it (the error exit).
-void DiscardOutput();
 
-// How many DOS write calls the output has made (for measurements).
+// A failed write: drops buffered output, writes "Runtime error 101: disk
+// write error" to standard error and halts with 101.
+[[noreturn]] void RunError();
+
+// How many DOS write calls the output has made since it was bound.
 extern uint32_t OutputWriteCalls;

@@ -15,5 +15,3 @@ void DosAllocate(int32_t& byteCount, uint16_t& segment) {
     }
     segment = 0;
 }
-
-bool DosFree(uint16_t segment) { return DosFreeBlock(segment); }

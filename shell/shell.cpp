@@ -41,9 +41,9 @@ void ReleaseCopyOnExit() {
 
 }  // namespace
 
-int16_t Shell(const ShortString<127>& prompt) {
-    const ShortString<127> promptName = MakeShortString<127>("PROMPT");
-    ShortString<127> shellPrompt = prompt;
+int16_t Shell(const EnvString& prompt) {
+    const EnvString promptName = MakeShortString<127>("PROMPT");
+    EnvString shellPrompt = prompt;
     if (shellPrompt.Empty()) {
         shellPrompt.Assign("[", 1);
         shellPrompt.Append(PathParts(Context.ProgramPath, PathName));
@@ -73,11 +73,11 @@ int16_t Shell(const ShortString<127>& prompt) {
     }
     WriteLineEnd();
     WriteShellBanner();
-    ShortString<127> tail;
+    EnvString tail;
     tail.Clear();
     const int16_t code = ExecProgram(Context.ComSpecPath, tail);
     PointPspAt(Context.CurrentEnvSeg);
-    PopExitHook();
+    PopExitHook(ReleaseCopyOnExit);
     ReleaseCopy();
     return code;
 }

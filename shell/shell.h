@@ -4,4 +4,4 @@
 #include <stdint.h>
 #include "runtime/short_string.h"
 
-int16_t Shell(const ShortString<127>& prompt);
+int16_t Shell(const EnvString& prompt);

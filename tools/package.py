@@ -20,6 +20,9 @@ import zipfile
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
+NOT_SOURCES = {"dosrig/freedos-boot.img"}
+
+
 def git(*args):
     return subprocess.run(["git", "-C", REPO] + list(args), check=True,
                           capture_output=True, text=True).stdout
@@ -69,7 +72,9 @@ def main():
 
     com = args.com or build_com()
     sources = git("ls-files", "-z").split("\0")
-    sources = [name for name in sources if name]
+    # The FreeDOS boot floppy of the tests is FreeDOS's, not a source of
+    # the program; it would not fit on a floppy beside the package either.
+    sources = [name for name in sources if name and name not in NOT_SOURCES]
     if not sources:
         sys.exit("package: git tracks no files in %s" % REPO)
     # Every entry carries the date of the last commit, so one commit always

@@ -46,8 +46,8 @@ void BreakExit() {
     DisableInterrupts();
     PokeWord(BiosDataSegment, KeyboardTailOffset, PeekWord(BiosDataSegment, KeyboardHeadOffset));
     EnableInterrupts();
-    BindOutputToConsole();
-    WriteLiteral("^C\r\n");
+    FlushOutput();
+    for (const char* c = "^C\r\n"; *c != 0; ++c) BiosTeletype(*c);
     Halt(255);
 }
 
@@ -58,10 +58,7 @@ void BiosTeletype(char c) {
     asm volatile(VIDEO_BIOS : "+a"(ax) : "b"(0) : "cc");
 }
 
-void ConsoleStart() {
-    HookVector(0x1B, BreakHandler);
-    BindOutputToConsole();
-}
+void ConsoleStart() { HookVector(0x1B, BreakHandler); }
 
 uint8_t WhereX() { return static_cast<uint8_t>(CursorPosition().column + 1); }
 uint8_t WhereY() { return static_cast<uint8_t>(CursorPosition().row + 1); }
@@ -157,7 +154,7 @@ char ReadKey() {
     return static_cast<char>(key);
 }
 
-uint16_t BiosGetCursorShape() {
+uint16_t GetCursorShape() {
     uint16_t ax = 0x0300, cx, dx;
     asm volatile(VIDEO_BIOS : "+a"(ax), "=c"(cx), "=d"(dx) : "b"(0) : "cc");
     return cx;

@@ -13,7 +13,7 @@ file(GLOB DOS_SOURCES CONFIGURE_DEPENDS
 # stay out of line, which keeps their callers' frames small; without the
 # RTL forward propagation pass the image is 60 bytes smaller (measured).
 set(DOS_CXX_FLAGS
-    -m16 -march=i386 -Oz -fomit-frame-pointer -std=c++17 -mregparm=3 -mrtd
+    -DARENA_DOS -m16 -march=i386 -Oz -fomit-frame-pointer -std=c++17 -mregparm=3 -mrtd
     -mpreferred-stack-boundary=2
     -ffreestanding -fno-exceptions -fno-rtti -fno-pic -nostdlib
     -fno-asynchronous-unwind-tables -fno-unwind-tables

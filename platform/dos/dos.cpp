@@ -58,7 +58,7 @@ bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest)
     return true;
 }
 
-bool DosFreeBlock(uint16_t segment) {
+bool DosFree(uint16_t segment) {
     uint16_t ax = 0x4900, carry;
     asm volatile("pushw %%es\n\t"
                  "movw %w2, %%es\n\t"
@@ -85,23 +85,6 @@ bool DosIsCharDevice(uint16_t handle) {
                  : "b"(bx)
                  : "memory", "cc");
     return carry == 0 && (dx & 0x80) != 0;
-}
-
-int32_t DosOpenRead(const char* asciizName) {
-    uint16_t ax = 0x3D00, bx = 0;
-    if (Int21(ax, bx, 0, Near(asciizName))) return -static_cast<int32_t>(ax);
-    return ax;
-}
-
-int32_t DosCreateWrite(const char* asciizName) {
-    uint16_t ax = 0x3C00, bx = 0;
-    if (Int21(ax, bx, 0, Near(asciizName))) return -static_cast<int32_t>(ax);
-    return ax;
-}
-
-void DosClose(uint16_t handle) {
-    uint16_t ax = 0x3E00, bx = handle;
-    Int21(ax, bx, 0, 0);
 }
 
 int16_t DosExecRaw(const char* asciizPath, const uint8_t* tail) {

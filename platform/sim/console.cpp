@@ -66,8 +66,8 @@ void BreakExit() {
     DisableInterrupts();
     PokeWord(BiosDataSegment, KeyboardTailOffset, Head());
     EnableInterrupts();
-    BindOutputToConsole();
-    WriteLiteral("^C\r\n");
+    FlushOutput();
+    for (const char* c = "^C\r\n"; *c != 0; ++c) BiosTeletype(*c);
     Halt(255);
 }
 
@@ -121,7 +121,6 @@ void BiosTeletype(char c) {
 void ConsoleStart() {
     sim::HookVector(0x1B);
     pendingScan = false;
-    BindOutputToConsole();
 }
 
 uint8_t WhereX() { return M().cursorColumn; }
@@ -186,7 +185,7 @@ char ReadKey() {
     return static_cast<char>(ascii);
 }
 
-uint16_t BiosGetCursorShape() { return M().cursorShape; }
+uint16_t GetCursorShape() { return M().cursorShape; }
 void BiosSetCursorShape(uint16_t shape) {
     Log("SetCursorShape " + std::to_string(shape));
     M().cursorShape = shape;

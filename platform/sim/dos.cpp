@@ -67,7 +67,7 @@ bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest)
     return false;
 }
 
-bool DosFreeBlock(uint16_t segment) {
+bool DosFree(uint16_t segment) {
     sim::DosAtWork busy;
     M().releases.push_back(segment);
     if (M().failFree) return false;
@@ -108,9 +108,6 @@ int32_t DosWrite(uint16_t handle, const char* data, uint16_t count) {
 
 bool DosIsCharDevice(uint16_t handle) { return handle != 1 || M().standardOutputIsDevice; }
 
-int32_t DosOpenRead(const char*) { return -2; }     // the simulated machine has no files
-int32_t DosCreateWrite(const char*) { return -3; }
-void DosClose(uint16_t) {}
 
 int16_t DosExecRaw(const char* asciizPath, const uint8_t* tail) {
     sim::Machine& m = M();

@@ -49,6 +49,9 @@ class Package(unittest.TestCase):
             self.assertEqual(self.unpacked("DOC/ARENA/ARENA.TXT"), f.read())
         tracked = subprocess.run(["git", "-C", rig.REPO, "ls-files"], check=True,
                                  capture_output=True, text=True).stdout.split()
+        # The tests' FreeDOS boot floppy is FreeDOS's own, not a source.
+        self.assertIn("dosrig/freedos-boot.img", tracked)
+        tracked.remove("dosrig/freedos-boot.img")
         self.assertEqual(sorted(self.names[3:]), sorted("SOURCE/ARENA/" + n for n in tracked))
         self.assertIn("SOURCE/ARENA/front/run_sequence.cpp", self.names)
         for name in tracked:

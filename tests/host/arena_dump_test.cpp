@@ -9,7 +9,7 @@
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
 #include "tools/arena-dump/arena_dump.h"
-#include "tests/host/run_program.h"
+#include "tests/host/support.h"
 
 namespace {
 

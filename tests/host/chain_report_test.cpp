@@ -7,7 +7,7 @@
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
-#include "tests/host/run_program.h"
+#include "tests/host/support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
-#include "tests/host/run_program.h"
+#include "tests/host/support.h"
 
 namespace {
 
@@ -19,18 +19,6 @@ std::string Hex(uint16_t v) {
     return text;
 }
 
-// The strings of the environment block at `segment`, as a child sees them.
-std::vector<std::string> Strings(uint16_t segment) {
-    std::vector<std::string> strings;
-    uint16_t at = 0;
-    while (PeekByte(segment, at) != 0) {
-        std::string s;
-        while (PeekByte(segment, at) != 0) s += static_cast<char>(PeekByte(segment, at++));
-        ++at;
-        strings.push_back(s);
-    }
-    return strings;
-}
 
 bool Holds(const std::vector<std::string>& strings, const std::string& entry) {
     for (const std::string& s : strings)
@@ -54,7 +42,7 @@ DemoRun RunDemo(sim::LayoutOptions options, const std::string& tail, int16_t chi
     run.layout = sim::BuildDos(options);
     sim::ScheduleKey(1000, '\r', 0x1C);
     sim::M().child = [&run, childCode](const sim::ExecCall& call) {
-        run.childStrings = Strings(call.environmentSegment);
+        run.childStrings = EnvStrings(call.environmentSegment);
         return childCode;
     };
     run.code = RunProgram();
@@ -100,8 +88,8 @@ TEST(EnvironmentDemoTest, AWholeRunReportsSetsWaitsRunsTheShellAndSignsOff) {
     EXPECT_TRUE(EndsWith(run.out, std::string("\r\n\r\nShell() returned DOS code 0\r\n") + SignOff));
     EXPECT_TRUE(Holds(run.childStrings, "NAME=two words"));
     // The program's own block keeps the change; the master is only read.
-    EXPECT_EQ(Strings(run.layout.programEnvironment).back(), "NAME=two words");
-    EXPECT_EQ(Strings(run.layout.shellEnvironment),
+    EXPECT_EQ(EnvStrings(run.layout.programEnvironment).back(), "NAME=two words");
+    EXPECT_EQ(EnvStrings(run.layout.shellEnvironment),
               (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS", "PROMPT=$p$g"}));
 }
 

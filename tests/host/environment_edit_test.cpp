@@ -9,6 +9,7 @@
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
+#include "tests/host/support.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ const uint16_t Block = 0x3000;
 const uint16_t Guard = 64;       // bytes behind the capacity that must not change
 const uint8_t Filler = 0xEE;     // the block's bytes before the test writes its image
 
-ShortString<127> S(const std::string& s) {
-    ShortString<127> r;
-    r.Assign(s.data(), static_cast<uint16_t>(s.size()));
-    return r;
-}
 
 std::string Z(const char* bytes, size_t n) { return std::string(bytes, n); }
 
@@ -245,7 +241,7 @@ TEST_F(EnvironmentEditTest, RandomEditsKeepTheBlockWellFormedAndWithinItsCapacit
                 std::string want;
                 for (const auto& e : model)
                     if (e.first == n) { want = e.second; break; }
-                ShortString<127> got = GetEnvVar(S(n), Block);
+                EnvString got = GetEnvVar(S(n), Block);
                 ASSERT_EQ(std::string(got.text, got.length), want) << n;
             }
         }

@@ -8,6 +8,7 @@
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
+#include "tests/host/support.h"
 
 namespace {
 
@@ -23,14 +24,9 @@ void PutBytes(uint16_t segment, uint16_t offset, const std::string& bytes) {
         PokeByte(segment, static_cast<uint16_t>(offset + i), static_cast<uint8_t>(bytes[i]));
 }
 
-ShortString<127> S(const std::string& s) {
-    ShortString<127> r;
-    r.Assign(s.data(), static_cast<uint16_t>(s.size()));
-    return r;
-}
 
 std::string Get(const std::string& name, uint16_t segment = Block) {
-    ShortString<127> v = GetEnvVar(S(name), segment);
+    EnvString v = GetEnvVar(S(name), segment);
     return std::string(v.text, v.length);
 }
 

@@ -15,7 +15,7 @@
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
-#include "tests/host/run_program.h"
+#include "tests/host/support.h"
 
 namespace {
 
@@ -64,12 +64,6 @@ protected:
         return exit;
     }
 
-    static uint16_t LargestFree() {
-        uint16_t segment;
-        uint16_t largest;
-        EXPECT_FALSE(DosAllocateParas(0xFFFF, segment, largest));
-        return largest;
-    }
 
     // What every way out must leave behind.
     void ExpectRestored(const Exit& exit, const std::string& what) {

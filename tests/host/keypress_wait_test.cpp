@@ -11,6 +11,7 @@
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
 #include "runtime/text_output.h"
+#include "tests/host/support.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ struct Turn {
     uint32_t writeCalls;
     uint16_t shape;
     uint16_t breakVectorSegment;
+    bool bufferEmpty;
+    bool interruptsOn;
 };
 
 struct WaitRun {
@@ -32,10 +35,15 @@ struct WaitRun {
     std::vector<Turn> turns;
 };
 
+bool KeyboardBufferEmpty() {
+    return PeekWord(BiosDataSegment, KeyboardHeadOffset) ==
+           PeekWord(BiosDataSegment, KeyboardTailOffset);
+}
+
 // The program's start as the run sequence has it (runtime, console, output
-// re-bound to DOS handle 1), then `body`, then the program's end.
+// bound to DOS handle 1), then `body`, then the program's end.
 template <typename Body>
-WaitRun RunProgram(Body body) {
+WaitRun RunWith(Body body) {
     WaitRun run{-1, {}};
     sim::OnDelay([&run](uint16_t ms) {
         if (ms != 55) return;
@@ -43,30 +51,21 @@ WaitRun RunProgram(Body body) {
         run.turns.push_back(Turn{m.cursorColumn, m.cursorRow,
                                  m.standardOutput.empty() ? '\0' : m.standardOutput.back(),
                                  m.standardOutput.size(), m.writeCalls, m.cursorShape,
-                                 PeekWord(0, 0x1B * 4 + 2)});
+                                 PeekWord(0, 0x1B * 4 + 2), KeyboardBufferEmpty(),
+                                 m.interruptsEnabled});
     });
     RuntimeStart();
     ConsoleStart();
-    BindOutput(ShortString<255>{});
-    try {
-        body();
-        Halt(0);
-    } catch (const sim::ExitRequest& exit) {
-        run.exitCode = exit.code;
-    }
+    BindOutput();
+    run.exitCode = RunToExit(body);
     return run;
 }
 
-WaitRun RunWait() { return RunProgram([] { WaitForEnter(); }); }
+WaitRun RunWait() { return RunWith([] { WaitForEnter(); }); }
 
 const uint8_t EnterScan = 0x1C;
 
 void TypeEnter(uint64_t atMs) { sim::ScheduleKey(atMs, 13, EnterScan); }
-
-bool KeyboardBufferEmpty() {
-    return PeekWord(BiosDataSegment, KeyboardHeadOffset) ==
-           PeekWord(BiosDataSegment, KeyboardTailOffset);
-}
 
 // Entries of the console log that start with `prefix`.
 std::vector<std::string> LogEntries(const std::string& prefix) {
@@ -106,7 +105,7 @@ TEST_F(KeypressWaitTest, PromptIsOneWriteOf31BytesAndPutsTheSpinnerInColumn30) {
 TEST_F(KeypressWaitTest, SpinnerStartsAtTheBackslashAndRepeatsEverySevenTurnsInEachCall) {
     TypeEnter(1000);
     TypeEnter(2000);
-    WaitRun run = RunProgram([] { WaitForEnter(); WaitForEnter(); });
+    WaitRun run = RunWith([] { WaitForEnter(); WaitForEnter(); });
     EXPECT_EQ(run.exitCode, 0);
     // Enter is seen after the delay that passes its time: 1000 ms is in
     // turn 19 (19 x 55 = 1045), 2000 ms in turn 18 of the second call.
@@ -126,11 +125,14 @@ TEST_F(KeypressWaitTest, SpinnerStartsAtTheBackslashAndRepeatsEverySevenTurnsInE
 TEST_F(KeypressWaitTest, ClosingStepsBlankThePromptRowAndLeaveTheCursorInColumn1) {
     TypeEnter(200);
     RunWait();
-    std::vector<std::string> log = sim::M().consoleLog;
-    std::vector<std::string> tailOfLog(log.end() - 5, log.end());
-    // Last: back to column 1 of the prompt row, clear, empty the buffer, show.
-    EXPECT_EQ(tailOfLog, (std::vector<std::string>{"GotoXY 1,6", "ClearToEndOfLine", "cli",
-                                                   "sti", "SetCursorShape 1543"}));
+    std::vector<std::string> log;
+    for (const std::string& e : sim::M().consoleLog)
+        if (e != "cli" && e != "sti") log.push_back(e);
+    std::vector<std::string> tailOfLog(log.end() - 3, log.end());
+    // Last: back to column 1 of the prompt row, clear, show.
+    EXPECT_EQ(tailOfLog, (std::vector<std::string>{"GotoXY 1,6", "ClearToEndOfLine",
+                                                   "SetCursorShape 1543"}));
+    EXPECT_TRUE(KeyboardBufferEmpty());
     EXPECT_EQ(sim::M().cursorColumn, 1);
     EXPECT_EQ(sim::M().cursorRow, 6);
     EXPECT_TRUE(sim::M().interruptsEnabled);
@@ -149,7 +151,7 @@ TEST_F(KeypressWaitTest, CursorIsHiddenDuringTheWaitAndGetsItsScanLinesBack) {
         SetUp();
         sim::M().cursorShape = c.before;
         TypeEnter(300);
-        WaitRun run = RunProgram([&] {
+        WaitRun run = RunWith([&] {
             EXPECT_EQ(GetCursorShape(), c.before);
             WaitForEnter();
             EXPECT_EQ(sim::M().cursorShape, c.after);
@@ -171,13 +173,10 @@ TEST_F(KeypressWaitTest, KeysTypedBeforeTheWaitAreDiscarded) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.turns.size(), 11u) << "the early Enter ended the wait";
     EXPECT_TRUE(sim::M().beeps.empty()) << "the early x was read";
-    // The buffer is emptied with interrupts off before the first turn.
-    std::vector<std::string> log = sim::M().consoleLog;
-    size_t firstDelay = 0;
-    while (firstDelay < log.size() && log[firstDelay] != "Delay 55") ++firstDelay;
-    ASSERT_GE(firstDelay, 3u);
-    EXPECT_EQ(log[firstDelay - 3], "cli");
-    EXPECT_EQ(log[firstDelay - 2], "sti");
+    // The buffer is empty when the first turn starts, interrupts on again.
+    ASSERT_FALSE(run.turns.empty());
+    EXPECT_TRUE(run.turns[0].bufferEmpty);
+    EXPECT_TRUE(run.turns[0].interruptsOn);
 }
 
 TEST_F(KeypressWaitTest, EachOtherKeyGivesExactlyOneBeepAndTheWaitGoesOn) {
@@ -234,7 +233,7 @@ TEST_F(KeypressWaitTest, KeysAfterTheEndingEnterAreDiscarded) {
     sim::ScheduleKey(300, 'd', 0x20);
     sim::ScheduleKey(300, 0, 0x3B);
     sim::ScheduleKey(320, 'i', 0x17);
-    RunProgram([] {
+    RunWith([] {
         WaitForEnter();
         EXPECT_TRUE(KeyboardBufferEmpty());
         EXPECT_FALSE(KeyPressed());
@@ -301,7 +300,7 @@ TEST_F(KeypressWaitTest, RedirectedOutputGetsThePromptAndOneSpinnerCharacterPerT
 }
 
 TEST_F(KeypressWaitTest, BeepSoundsTheToneForItsDuration) {
-    RunProgram([] { Beep(440, 250); Beep(2000, 100); });
+    RunWith([] { Beep(440, 250); Beep(2000, 100); });
     ASSERT_EQ(sim::M().beeps.size(), 2u);
     EXPECT_EQ(sim::M().beeps[0].hertz, 440);
     EXPECT_EQ(sim::M().beeps[0].durationMs, 250u);

@@ -5,7 +5,7 @@
 #include "front/front.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
-#include "tests/host/run_program.h"
+#include "tests/host/support.h"
 
 namespace {
 

@@ -10,11 +10,10 @@
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
 #include "runtime/text_output.h"
-#include "tests/host/run_program.h"
+#include "tests/host/support.h"
 
 namespace {
 
-std::string Str(const ShortString<127>& s) { return std::string(s.text, s.length); }
 
 class RunSequenceTest : public ::testing::Test {
 protected:
@@ -38,8 +37,8 @@ TEST_F(RunSequenceTest, ArgumentsGiveTheNameAndTheRestJoinedBySingleBlanks) {
         sim::LayoutOptions o;
         o.commandTail = c.tail;
         sim::BuildDos(o);
-        ShortString<127> name;
-        ShortString<127> value;
+        EnvString name;
+        EnvString value;
         name.Assign("old", 3);
         value.Assign("old", 3);
         ParseArguments(name, value);
@@ -55,10 +54,12 @@ TEST_F(RunSequenceTest, AValueOfManyWordsKeepsIts127FirstCharacters) {
     sim::LayoutOptions o;
     o.commandTail = tail;
     sim::BuildDos(o);
-    ParseArguments(VarName, VarValue);
+    EnvString name;
+    EnvString value;
+    ParseArguments(name, value);
     std::string expected;
     for (size_t i = 2; i < tail.size(); i += 4) expected += expected.empty() ? "ab" : " ab";
-    EXPECT_EQ(Str(VarValue), expected);
+    EXPECT_EQ(Str(value), expected);
 }
 
 std::string Hex(uint16_t v) {
@@ -87,14 +88,13 @@ TEST_F(RunSequenceTest, HeadingsOfBothModes) {
     }
 }
 
-TEST_F(RunSequenceTest, ChainModeWithoutArgumentsComposesThePromptAndSignsOff) {
+TEST_F(RunSequenceTest, ChainModeWithoutArgumentsSignsOff) {
     sim::LayoutOptions o;
     o.programPath = "C:\\TOOLS\\MEMWALK.EXE";
     sim::BuildDos(o);
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_TRUE(ChainModeSelected);
-    EXPECT_EQ(Str(ComposedPrompt), "$e[1m[MEMWALK] $e[0m$p$g");
     const std::string& out = sim::M().standardOutput;
+    EXPECT_EQ(out.find("\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n"), 0u);
     EXPECT_EQ(out.substr(out.size() - 35), "MEMWALK v1.00 Written Jan 17 1996\r\n");
     // No empty line stands before the sign-off.
     EXPECT_EQ(out.substr(out.size() - 38, 3), ".\r\n");

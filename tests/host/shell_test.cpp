@@ -13,14 +13,10 @@
 #include "runtime/text_output.h"
 #include "shell/dos_memory.h"
 #include "shell/shell.h"
+#include "tests/host/support.h"
 
 namespace {
 
-ShortString<127> S(const std::string& s) {
-    ShortString<127> r;
-    r.Assign(s.data(), static_cast<uint16_t>(s.size()));
-    return r;
-}
 
 // The entries as DOS lays them out: each string with its zero, then the
 // final zero.
@@ -72,13 +68,6 @@ struct ShellRun {
     ChildView child;
 };
 
-// Largest free block in paragraphs, as DOS reports it to a request that
-// cannot be met.
-uint16_t LargestFree() {
-    uint16_t segment, largest;
-    EXPECT_FALSE(DosAllocateParas(0xFFFF, segment, largest));
-    return largest;
-}
 
 std::string BlockEntries(uint16_t segment) {
     return sim::ReadBytes(segment, 0, static_cast<uint16_t>(EnvUsedSize(segment) + 1));

@@ -6,11 +6,12 @@
 
 namespace {
 
-// Runs `body` after a fresh runtime start and gives the exit code (-1 when
-// the body returned without halting).
+// Runs `body` after a fresh runtime start with output bound, and gives the
+// exit code (-1 when the body returned without halting).
 template <typename Body>
 int RunWithRuntime(Body body) {
     RuntimeStart();
+    BindOutput();
     try {
         body();
         FlushOutput();

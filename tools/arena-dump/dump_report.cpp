@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "environment/path_parts.h"
 #include "environment/process_context.h"
 #include "front/front.h"
 #include "front/report_lines.h"
@@ -8,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/sim/machine.h"
+#include "runtime/runtime.h"
 #include "runtime/text_output.h"
 #include "tools/arena-dump/arena_dump.h"
 
@@ -40,21 +40,7 @@ void PointListOfListsAt(uint16_t firstMcb) {
     PokeWord(static_cast<uint16_t>(at >> 4), static_cast<uint16_t>(at & 15), firstMcb);
 }
 
-bool IsHeader(uint16_t segment) {
-    uint8_t type = PeekByte(segment, 0);
-    return type == 'M' || type == 'Z';
-}
-
-void ShowHeadingWithoutPsp() {
-    WriteLineEnd();
-    WriteLiteral(ChainTitle);
-    WriteLineEnd();
-    WriteText(Underline, sizeof ChainTitle - 1);
-    WriteLineEnd();
-    WriteLiteral(NoPspLine);
-    WriteLineEnd();
-    WriteLineEnd();
-}
+bool IsHeader(uint16_t segment) { return IsMcbType(static_cast<char>(PeekByte(segment, McbTypeOffset))); }
 
 }  // namespace
 
@@ -72,6 +58,7 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
         return DumpUsage;
     }
     sim::Reset();
+    RuntimeStart();
     if (!LoadDump(options.file, error)) {
         err = "arena-dump: " + error + "\n";
         return DumpUsage;
@@ -99,33 +86,32 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
     }
 
     PointListOfListsAt(firstMcb);
-    BindOutput(ShortString<255>{});
+    BindOutput();
+    ShowTitle(true);
     if (options.havePsp) {
         PrefixSeg = options.psp;
         InitProcessContext();
-        ShowHeading(true);
+        ShowPspLines();
     } else {
         Context = ProcessContext{};
-        ShowHeadingWithoutPsp();
+        WriteLiteral(NoPspLine);
+        WriteLineEnd();
+        WriteLineEnd();
     }
-    ShowMcbChain(ChainMcb);
-    WriteAddressLine(LastMcbLabel, ChainMcb.McbSegment, ChainMcb.McbOffset);
-    WriteString(PathParts(Context.ProgramPath, PathName));
-    WriteLiteral(VersionText);
-    WriteLineEnd();
+    McbRecord last;
+    ShowChainReport(last);
+    ShowSignOff();
     FlushOutput();
     out = options.utf8 ? Cp437ToUtf8(sim::M().standardOutput) : sim::M().standardOutput;
 
-    const std::string last = Hex(ChainMcb.McbSegment, 4) + ":" + Hex(ChainMcb.McbOffset, 4);
-    if (ChainMcb.BlockType == 'Z') return DumpOk;
-    if (ChainMcb.BlockType == 'M') {
-        err = "arena-dump: the chain leaves the dump: the block at " + last + " ends at " +
-              Hex(LinearAddress(ChainMcb.McbSegment, ChainMcb.McbOffset) +
-                      ((static_cast<uint32_t>(ChainMcb.SizeParas) + 1) << 4), 6) +
-              "h, beyond 1 MiB\n";
+    const std::string address = Hex(last.McbSegment, 4) + ":" + Hex(last.McbOffset, 4);
+    if (last.BlockType == McbTypeLast) return DumpOk;
+    if (last.BlockType == McbTypeMore) {
+        err = "arena-dump: the chain leaves the dump: the block at " + address + " ends at " +
+              Hex(McbEnd(last), 6) + "h, beyond 1 MiB\n";
         return DumpLeavesDump;
     }
-    err = "arena-dump: the chain ends at a damaged header at " + last + " (type byte " +
-          Hex(static_cast<uint8_t>(ChainMcb.BlockType), 2) + "h)\n";
+    err = "arena-dump: the chain ends at a damaged header at " + address + " (type byte " +
+          Hex(static_cast<uint8_t>(last.BlockType), 2) + "h)\n";
     return DumpDamaged;
 }

@@ -12,6 +12,7 @@
 // or "Z" byte below it almost never has a size word that lands on the top
 // or on a header of that chain.
 #include "platform/memory.h"
+#include "arena/mcb.h"
 #include "tools/arena-dump/arena_dump.h"
 
 uint16_t ConventionalTop() {
@@ -26,11 +27,11 @@ bool FindFirstMcb(uint16_t top, uint16_t& segment) {
     // settles every paragraph.
     std::vector<bool> reaches(top + 1u, false);
     for (uint32_t p = top; p-- > 0;) {
-        uint8_t type = PeekByte(static_cast<uint16_t>(p), 0);
-        if (type != 'M' && type != 'Z') continue;
-        uint32_t end = p + PeekWord(static_cast<uint16_t>(p), 3) + 1u;
+        const char type = static_cast<char>(PeekByte(static_cast<uint16_t>(p), McbTypeOffset));
+        if (!IsMcbType(type)) continue;
+        uint32_t end = p + PeekWord(static_cast<uint16_t>(p), McbSizeOffset) + 1u;
         if (end == top || end + 1 == top) reaches[p] = true;
-        else if (type == 'M' && end < top) reaches[p] = reaches[end];
+        else if (type == McbTypeMore && end < top) reaches[p] = reaches[end];
     }
     for (uint32_t p = 0; p < top; ++p) {
         if (reaches[p]) {
