@@ -332,6 +332,27 @@ TEST_F(ShellTest, FailedWriteEndsWithError101AfterRestoringThePspAndReleasingThe
     }
 }
 
+// The request is the copy, "PROMPT=" and the prompt's zero beyond the
+// prompt: 8 bytes.  Prompts of 16 lengths meet every remainder, one of
+// them a request of one byte past a paragraph boundary.
+TEST_F(ShellTest, TheCopysBlockHoldsThePromptEntryForEveryRemainder) {
+    bool boundaryMet = false;
+    for (size_t length = 1; length <= 16; ++length) {
+        sim::Reset();
+        Start();
+        const std::string prompt(length, 'p');
+        const size_t copy = BlockEntries(Context.CurrentEnvSeg).size();
+        const size_t request = copy + length + 8;
+        boundaryMet |= request % 16 == 1;
+        ShellRun run = RunShell(prompt);
+        ASSERT_TRUE(run.child.ran) << length;
+        EXPECT_EQ(run.child.entries.size() + run.child.behind.size(), (request + 15) / 16 * 16)
+            << "prompt of " << length;
+        EXPECT_NE(run.child.entries.find("PROMPT=" + prompt + '\0'), std::string::npos) << length;
+    }
+    EXPECT_TRUE(boundaryMet);
+}
+
 TEST_F(ShellTest, DosAllocateRoundsUpToParagraphs) {
     struct Case { int32_t bytes; uint16_t paragraphs; };
     const Case cases[] = {{32, 2}, {33, 3}, {1, 1}, {16, 1}, {17, 2}, {600, 38}};
