@@ -1,5 +1,6 @@
 #include "runtime/runtime.h"
 #include "platform/dos.h"
+#include "platform/vectors.h"
 #include "runtime/check.h"
 
 namespace {

@@ -14,7 +14,3 @@ void PushExitHook(ExitHook hook);
 void PopExitHook(ExitHook hook);
 
 [[noreturn]] void Halt(uint8_t exitCode);
-
-// Target hooks behind the portable runtime.
-void HookRuntimeVectors();
-void RestoreHookedVectors();

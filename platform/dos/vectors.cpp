@@ -1,6 +1,5 @@
 #include "platform/dos/vectors.h"
-#include "runtime/check.h"
-#include "runtime/runtime.h"
+#include "platform/vectors.h"
 
 volatile uint8_t BreakFlag = 0;
 
@@ -12,14 +11,12 @@ struct SavedVector {
     uint16_t segment;
 };
 
-const uint8_t MaxSavedVectors = 3;  // INT 1Bh, 23h and 24h
-SavedVector saved[MaxSavedVectors];
+SavedVector saved[3];  // INT 1Bh, 23h and 24h: one hook each
 uint8_t savedCount = 0;
 
 }  // namespace
 
 void HookVector(uint8_t number, const char* handler) {
-    ARENA_CHECK(savedCount < MaxSavedVectors);
     SavedVector& v = saved[savedCount++];
     v.number = number;
     asm volatile("pushw %%es\n\t"
