@@ -20,9 +20,11 @@ void NoSound();
 
 bool KeyPressed();
 // A key without a character code reads as 0, then its scan code.  After
-// Ctrl-Break: empties the keyboard buffer, shows ^C and a new line, and
-// halts with exit code 255.
+// Ctrl-Break: empties the keyboard buffer and calls BreakExit.
 char ReadKey();
+// The runtime's end after Ctrl-Break: ^C and a new line on the screen,
+// exit code 255.
+[[noreturn]] void BreakExit();
 
 // INT 10h AH=03h (page 0): CX, the cursor shape.  INT 10h AH=01h sets
 // it: CH start, CL end line.

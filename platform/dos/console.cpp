@@ -3,8 +3,6 @@
 #include "platform/console.h"
 #include "platform/dos/vectors.h"
 #include "platform/memory.h"
-#include "runtime/runtime.h"
-#include "runtime/text_output.h"
 
 // Video BIOS calls: some BIOSes return AX changed (AH=03h gives 0) or lose
 // BP, so AX is always an output and BP is kept around the call.
@@ -39,16 +37,14 @@ const uint16_t BiosColumnsOffset = 0x004A;
 // Bit 7 of the BIOS break flag byte: FreeDOS acts on it again at exit.
 const uint16_t BiosBreakOffset = 0x0071;
 
-void BreakExit() {
+void EndOnBreak() {
     BreakFlag = 0;
     PokeByte(BiosDataSegment, BiosBreakOffset,
              static_cast<uint8_t>(PeekByte(BiosDataSegment, BiosBreakOffset) & 0x7F));
     DisableInterrupts();
     PokeWord(BiosDataSegment, KeyboardTailOffset, PeekWord(BiosDataSegment, KeyboardHeadOffset));
     EnableInterrupts();
-    FlushOutput();
-    for (const char* c = "^C\r\n"; *c != 0; ++c) BiosTeletype(*c);
-    Halt(255);
+    BreakExit();
 }
 
 }  // namespace
@@ -143,10 +139,10 @@ char ReadKey() {
         pendingScan = false;
         return static_cast<char>(pendingScanCode);
     }
-    if (BreakFlag) BreakExit();
+    if (BreakFlag) EndOnBreak();
     uint16_t key;
     asm volatile("int $0x16" : "=a"(key) : "a"(0x0000) : "cc");
-    if (BreakFlag) BreakExit();
+    if (BreakFlag) EndOnBreak();
     if (static_cast<uint8_t>(key) == 0) {
         pendingScan = true;
         pendingScanCode = static_cast<uint8_t>(key >> 8);

@@ -8,11 +8,9 @@
 #include <utility>
 
 #include "platform/memory.h"
-#include "runtime/runtime.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/vectors.h"
-#include "runtime/text_output.h"
 
 using sim::M;
 
@@ -60,15 +58,13 @@ void Advance(uint64_t ms) {
     DeliverKeys();
 }
 
-// As on DOS: the buffer emptied, ^C and a new line through the BIOS.
-void BreakExit() {
+// As on DOS: the buffer emptied, then the runtime's end.
+void EndOnBreak() {
     M().breakPending = false;
     DisableInterrupts();
     PokeWord(BiosDataSegment, KeyboardTailOffset, Head());
     EnableInterrupts();
-    FlushOutput();
-    for (const char* c = "^C\r\n"; *c != 0; ++c) BiosTeletype(*c);
-    Halt(255);
+    BreakExit();
 }
 
 }  // namespace
@@ -176,7 +172,7 @@ char ReadKey() {
     uint16_t head = Head();
     uint16_t key = PeekWord(BiosDataSegment, head);
     PokeWord(BiosDataSegment, KeyboardHeadOffset, NextSlot(head));
-    if (M().breakPending) BreakExit();
+    if (M().breakPending) EndOnBreak();
     uint8_t ascii = static_cast<uint8_t>(key);
     if (ascii == 0) {
         pendingScan = true;
