@@ -35,6 +35,11 @@ void BindDosHandles() {
 void RunSequence() {
     BindDosHandles();
     ParseArguments(VarName, VarValue);
+    // A first argument of exactly "/?" asks for the usage text.
+    if (VarName.length == 2 && VarName.text[0] == '/' && VarName.text[1] == '?') {
+        WriteLiteral(UsageText);
+        Halt(0);
+    }
 
     const ShortString<64> programName = PathParts(Context.ProgramPath, PathName);
     ComposedPrompt.Assign(PromptOpen, sizeof PromptOpen - 1);
