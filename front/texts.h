@@ -68,7 +68,7 @@ inline constexpr char UsageText[] =
     "ARENA NAME [VALUE ...]  environment mode: shows the master environment and\r\n"
     "                        NAME in it and in ARENA's own environment, sets NAME\r\n"
     "                        to VALUE there (deletes it without VALUE), waits for\r\n"
-    "                        Enter and opens a temporary DOS shell with the change\r\n"
+    "                        Enter and runs a temporary DOS shell with the change\r\n"
     "ARENA /?                this text\r\n"
     "\r\n"
     "NAME is written in ARENA's own environment, never in the master environment.\r\n"
