@@ -32,11 +32,13 @@ void FindRootMcb(McbRecord& record) {
         // Nothing behind the last header is a header.
         if (isLast) break;
         AdvanceMcb(record);
-        if (count >= RootSearchBlocks) return;
+        // At the limit the root may still lie outside the chain.
+        if (count >= RootSearchBlocks) break;
     }
     // A shell whose block lies outside the chain (DOSBox keeps its first
     // shell below the first MCB): take the block in the paragraph below
-    // that shell's PSP when it is a header owned by it.
+    // that shell's PSP when it is a header owned by it.  Without one the
+    // record stays as the search left it.
     uint16_t shell = ShellPspByParents();
     if (shell == 0) return;
     const uint16_t header = static_cast<uint16_t>(shell - 1);

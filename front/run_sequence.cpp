@@ -1,4 +1,5 @@
 #include "front/front.h"
+#include "front/texts.h"
 #include "runtime/runtime.h"
 #include "runtime/text_output.h"
 
@@ -22,6 +23,11 @@ void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& O
 void RunSequence() {
     BindStandardIo(StandardHandle, StandardHandle);
     ParseArguments(VarName, VarValue);
+    // A first argument of exactly "/?" asks for the usage text.
+    if (VarName.length == 2 && VarName.text[0] == '/' && VarName.text[1] == '?') {
+        WriteLiteral(UsageText);
+        Halt(0);
+    }
     const bool chainMode = VarName.Empty();
     ShowHeading(chainMode);
     if (chainMode) ShowChainReport(ChainMcb);

@@ -81,3 +81,25 @@ inline constexpr char ValueClose[] = "\"\r\n";
 // Line feed, carriage return and bell, then the message.
 inline constexpr char NoRoomMessage[] = "\n\r\a*** Insufficient environment space!\r\n";
 inline constexpr char ShellResultLabel[] = "\r\nShell() returned DOS code ";
+
+// ARENA /? writes this and nothing else.
+inline constexpr char UsageText[] =
+    "ARENA: the DOS memory chain and the DOS environment\r\n"
+    "\r\n"
+    "ARENA                   chain mode: reports every memory control block (MCB)\r\n"
+    "ARENA NAME [VALUE ...]  environment mode: shows the master environment and\r\n"
+    "                        NAME in it and in ARENA's own environment, sets NAME\r\n"
+    "                        to VALUE there (deletes it without VALUE), waits for\r\n"
+    "                        Enter and runs a temporary DOS shell with the change\r\n"
+    "ARENA /?                this text\r\n"
+    "\r\n"
+    "NAME is written in ARENA's own environment, never in the master environment.\r\n"
+    "\r\n"
+    "Exit codes:\r\n"
+    "    0  done\r\n"
+    "    7  the shell's environment copy could not be released\r\n"
+    "    8  not enough memory to start\r\n"
+    "   86  the processor is older than a 386\r\n"
+    "  101  standard output could not be written\r\n"
+    "  250  ARENA could not come back after the temporary shell\r\n"
+    "  255  Ctrl-Break at the Enter prompt\r\n";

@@ -14,7 +14,14 @@ uint8_t WhereY();
 void GotoXY(uint8_t column, uint8_t row);
 void ClearToEndOfLine();
 
+// Portable (runtime/delay.cpp), over the two BIOS services below.
 void Delay(uint16_t milliseconds);
+// INT 15h AH=86h: waits CX:DX microseconds; false when the carry came back
+// set, whether or not the BIOS waited.
+bool BiosWait(uint32_t microseconds);
+// The low word of the BIOS tick count at 0040:006Ch, 18.2 ticks a second,
+// read in one access.
+uint16_t BiosTicks();
 void Sound(uint16_t hertz);
 void NoSound();
 

@@ -77,23 +77,26 @@ void ClearToEndOfLine() {
                  : "cc");
 }
 
-void Delay(uint16_t milliseconds) {
-    uint32_t micro = static_cast<uint32_t>(milliseconds) * 1000u;
+bool BiosWait(uint32_t microseconds) {
     uint16_t carry, ax = 0x8600;  // AH comes back as the status
     asm volatile("int $0x15\n\t"
                  "sbbw %0, %0"
                  : "=r"(carry), "+a"(ax)
-                 : "c"(static_cast<uint16_t>(micro >> 16)),
-                   "d"(static_cast<uint16_t>(micro))
+                 : "c"(static_cast<uint16_t>(microseconds >> 16)),
+                   "d"(static_cast<uint16_t>(microseconds))
                  : "cc", "memory");
-    if (!carry) return;
-    // No BIOS wait: count 55 ms ticks of the BIOS clock.
-    uint16_t ticks = static_cast<uint16_t>((milliseconds + 54u) / 55u);
-    while (ticks-- > 0) {
-        uint16_t start = PeekWord(BiosDataSegment, BiosTickOffset);
-        while (PeekWord(BiosDataSegment, BiosTickOffset) == start) {
-        }
-    }
+    return !carry;
+}
+
+uint16_t BiosTicks() {
+    // One word load: the timer interrupt cannot split it.
+    uint16_t ticks;
+    asm volatile("movw %w1, %%fs\n\t"
+                 "movw %%fs:%c2, %0"
+                 : "=r"(ticks)
+                 : "r"(BiosDataSegment), "i"(BiosTickOffset)
+                 : "memory");
+    return ticks;
 }
 
 void Sound(uint16_t hertz) {

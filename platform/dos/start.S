@@ -1,9 +1,36 @@
 // Entry of ARENA.COM and its interrupt handlers.  DOS enters at 100h with
 // CS = DS = ES = SS = the PSP's segment and the largest free block.
+#undef i386  // the preprocessor's, not the .arch name
         .code16
         .section .text.start, "ax"
         .globl _start
 _start:
+        // The processor test, in 8086 instructions only: FLAGS bits 12-15
+        // cannot be cleared on an 8086, 8088 or 80186, nor set on a 286 in
+        // real mode; a 386 or later keeps at least one of them set.
+        .arch   i8086
+        pushfw
+        popw    %bx             // the flags as DOS gave them
+        movw    %bx, %ax
+        andb    $0x0F, %ah
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %cx             // bits 12-15 after clearing them
+        orb     $0xF0, %ah
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %ax             // bits 12-15 after setting them
+        pushw   %bx
+        popfw
+        andb    $0xF0, %ch
+        cmpb    $0xF0, %ch
+        je      .Lnot_386
+        testb   $0xF0, %ah
+        jz      .Lnot_386
+        .arch   i386
+
         cld
         // Enough memory for image and stack?  PSP word 2 is the segment
         // just above the block DOS gave us.
@@ -41,6 +68,18 @@ _start:
 
 .Lno_memory_text:
         .ascii  "Not enough memory\r\n$"
+
+        .arch   i8086
+.Lnot_386:
+        movw    $.Lnot_386_text, %dx
+        movb    $0x09, %ah
+        int     $0x21
+        movw    $0x4C56, %ax    // exit code 86
+        int     $0x21
+        .arch   i386
+
+.Lnot_386_text:
+        .ascii  "ARENA needs a 386 or later processor.\r\n$"
 
 // INT 1Bh (Ctrl-Break from the BIOS) and INT 23h (Ctrl-C from DOS): note
 // the break; the console's key read acts on it.

@@ -28,6 +28,11 @@ bool pendingScan = false;
 uint8_t pendingScanCode = 0;
 uint64_t lastKeyMs = 0;
 std::function<void(uint16_t)> onDelay;
+sim::BiosWaitKind biosWait = sim::BiosWaitKind::Waits;
+// A tick read at the instant of the one before is a busy poll: the clock
+// moves on by 1 ms, so that a loop on the tick count comes to its end.
+bool tickRead = false;
+uint64_t tickReadMs = 0;
 
 // A program that polls for a key that never comes (none scheduled, or
 // interrupts left off) would spin for ever; after this much virtual time
@@ -77,7 +82,13 @@ void InitBiosKeyboard() {
     pendingScan = false;
     lastKeyMs = 0;
     onDelay = nullptr;
+    biosWait = BiosWaitKind::Waits;
+    tickRead = false;
 }
+
+void SetBiosWait(BiosWaitKind kind) { biosWait = kind; }
+
+uint32_t TicksAt(uint64_t ms) { return static_cast<uint32_t>(ms * 1193182u / 65536000u); }
 
 void OnDelay(std::function<void(uint16_t)> callback) { onDelay = std::move(callback); }
 
@@ -130,13 +141,22 @@ void GotoXY(uint8_t column, uint8_t row) {
 
 void ClearToEndOfLine() { Log("ClearToEndOfLine"); }
 
-void Delay(uint16_t milliseconds) {
+bool BiosWait(uint32_t microseconds) {
+    const uint16_t milliseconds = static_cast<uint16_t>(microseconds / 1000u);
     Log("Delay " + std::to_string(milliseconds));
     if (onDelay) onDelay(milliseconds);
-    Advance(milliseconds);
+    if (biosWait != sim::BiosWaitKind::CarryAtOnce) Advance(milliseconds);
     sim::Machine& m = M();
     bool keyWillCome = !m.keys.empty() && m.interruptsEnabled;
     if (!keyWillCome && m.clockMs - lastKeyMs > HangAfterMs) throw sim::HangDetected{};
+    return biosWait == sim::BiosWaitKind::Waits;
+}
+
+uint16_t BiosTicks() {
+    if (tickRead && tickReadMs == M().clockMs) Advance(1);
+    tickRead = true;
+    tickReadMs = M().clockMs;
+    return static_cast<uint16_t>(sim::TicksAt(M().clockMs));
 }
 
 void Sound(uint16_t hertz) {
