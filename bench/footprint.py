@@ -91,7 +91,7 @@ def run(system, com, helper):
         shell_output = dos.files["ARENA.TXT"]
     else:
         dos = rig.run_freedos(lines, files, timeout=120,
-                              keys=[("RUN", []), ("to continue... \\|/", ["ret"])])
+                              steps=[("RUN", []), ("to continue... \\|/", ["ret"])])
         shell_output = dos.serial
     return Map(dos.files["DIRECT.TXT"]), Map(shell_output)
 

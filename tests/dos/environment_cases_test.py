@@ -257,8 +257,7 @@ class FreeDosCases(CasesOnDos, unittest.TestCase):
             else:
                 # Enter, and the memory, once the spinner has turned: the
                 # wait has emptied the keyboard buffer by then.
-                steps.append(((env_judge.PROMPT + env_judge.CYCLE[:3]).decode("cp437"),
-                              rig.Dump(case.key)))
+                steps.append((env_judge.TURNING, rig.Dump(case.key)))
                 steps.append(("", rig.Keys("ret")))
             lines.append("ECHO DONE%d >COM1" % n)
             if case.shell:

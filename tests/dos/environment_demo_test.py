@@ -95,7 +95,7 @@ class FreeDosWithItsShell(WholeRun, unittest.TestCase):
         lines += rig.exit_code_lines("RC.TXT") + ["SET >A:\\AFTER.TXT"]
         # Keys go in when the spinner has turned, so the wait has emptied
         # the keyboard buffer; the memory is taken at the same moment.
-        steps = [((env_judge.PROMPT + env_judge.CYCLE[:3]).decode("cp437"), rig.Dump("wait")),
+        steps = [(env_judge.TURNING, rig.Dump("wait")),
                  ("", rig.Keys("x")),
                  ((env_judge.CYCLE * 3).decode("cp437"), rig.Keys("ret")),
                  ("[ARENA] A:\\>", rig.typed("set > a:\\set.txt\r")),
