@@ -74,18 +74,23 @@ def arena_com():
 _assembled = {}
 
 
-def helper(name):
-    """The bytes of dosrig/tools/NAME.asm assembled by NASM as a .COM;
-    its %include files come from the same folder."""
-    if name not in _assembled:
-        source = os.path.join(TOOLS, name.lower() + ".asm")
+def assemble(source):
+    """The bytes of the NASM source file SOURCE assembled as a .COM; its
+    %include files come from its own folder or from dosrig/tools."""
+    source = os.path.abspath(source)
+    if source not in _assembled:
         with tempfile.TemporaryDirectory(prefix="arena-nasm-") as tmp:
             out = os.path.join(tmp, "out.com")
-            subprocess.run(["nasm", "-f", "bin", "-i", TOOLS + os.sep, "-o", out, source],
-                           check=True, timeout=60)
+            subprocess.run(["nasm", "-f", "bin", "-i", os.path.dirname(source) + os.sep,
+                            "-i", TOOLS + os.sep, "-o", out, source], check=True, timeout=60)
             with open(out, "rb") as f:
-                _assembled[name] = f.read()
-    return _assembled[name]
+                _assembled[source] = f.read()
+    return _assembled[source]
+
+
+def helper(name):
+    """The bytes of dosrig/tools/NAME.asm assembled as a .COM."""
+    return assemble(os.path.join(TOOLS, name.lower() + ".asm"))
 
 
 DOSBOX = "dosbox"
