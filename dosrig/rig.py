@@ -163,6 +163,8 @@ def run_process(command, timeout, env=None, cwd=None):
 def _put(folder, files):
     """FILES (DOS paths, "DIR/NAME" in folders, to bytes) into FOLDER."""
     for name, data in files.items():
+        if ":" in name:
+            raise ValueError("%s: only FreeDOS runs have a B:" % name)
         path = os.path.join(folder, *name.upper().split("/"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
@@ -437,6 +439,30 @@ def _copy_out(image, folder, prefix, result):
     _read_folder(folder, prefix, result)
 
 
+def _disks(tmp, lines, files, second_disk):
+    """The boot floppy with FILES, QEXIT and the batch of LINES in TMP, and
+    the image of B: with the files named "B:...", or None."""
+    put = {"A": {}, "B": {}}
+    for name, data in (files or {}).items():
+        drive, path = ("B", name[2:]) if name.upper().startswith("B:") else ("A", name)
+        put[drive][path] = data
+    put["A"]["QEXIT.COM"] = helper("qexit")
+    put["A"]["AUTOEXEC.BAT"] = batch(lines, ["QEXIT"])
+    images = {"A": boot_floppy(os.path.join(tmp, "a.img")), "B": None}
+    if second_disk:
+        images["B"] = os.path.join(tmp, "b.img")
+        second_disk(images["B"])
+    elif put["B"]:
+        raise ValueError("files for B: need a SECOND_DISK")
+    for drive, image in images.items():
+        if image:
+            folder = os.path.join(tmp, drive.lower() + "-in")
+            os.mkdir(folder)
+            _put(folder, put[drive])
+            _copy_in(image, folder)
+    return images["A"], images["B"]
+
+
 def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, steps=None):
     """Boots a copy of the FreeDOS floppy with LINES as AUTOEXEC.BAT.
 
@@ -454,26 +480,7 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, step
         raise ValueError("give STEPS or KEYS, not both")
     steps = list(steps if steps is not None else keys or [])
     with tempfile.TemporaryDirectory(prefix="arena-freedos-") as tmp:
-        boot = boot_floppy(os.path.join(tmp, "a.img"))
-        put = {"A": dict(files or {}), "B": {}}
-        for name in list(put["A"]):
-            if name.upper().startswith("B:"):
-                put["B"][name[2:]] = put["A"].pop(name)
-        put["A"]["QEXIT.COM"] = helper("qexit")
-        put["A"]["AUTOEXEC.BAT"] = batch(lines, ["QEXIT"])
-        second = None
-        if second_disk:
-            second = os.path.join(tmp, "b.img")
-            second_disk(second)
-        elif put["B"]:
-            raise ValueError("files for B: need a SECOND_DISK")
-        for drive, image in (("A", boot), ("B", second)):
-            if image:
-                folder = os.path.join(tmp, drive.lower() + "-in")
-                os.mkdir(folder)
-                _put(folder, put[drive])
-                _copy_in(image, folder)
-
+        boot, second = _disks(tmp, lines, files, second_disk)
         serial_path = os.path.join(tmp, "serial.txt")
         command = ["qemu-system-i386", "-display", "none", "-m", "16", "-no-reboot",
                    "-drive", "file=%s,format=raw,if=floppy,index=0" % boot]
@@ -491,16 +498,19 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, step
             player = threading.Thread(target=_player, args=(steps, tmp, run, monitor_path,
                                                             serial_path, stop, failures))
             player.start()
+        timed_out = None
         try:
             run.status, log = run_process(command, timeout, cwd=tmp)
         except RigTimeout as error:
-            raise RigTimeout("%s\nCOM1: %r\n%s" % (error, file_bytes(serial_path)[-2000:],
-                                                   "; ".join(failures)))
+            timed_out = error
         finally:
             stop.set()
             if player:
                 player.join()
         run.serial = file_bytes(serial_path)
+        if timed_out:
+            raise RigTimeout("%s\nCOM1: %r\n%s" % (timed_out, run.serial[-2000:],
+                                                   "; ".join(failures)))
         # isa-debug-exit gives (0 << 1) | 1; anything else means QEXIT never ran.
         if run.status != 1:
             raise RigError("QEMU ended with status %d before QEXIT:\n%s" % (run.status, log))
