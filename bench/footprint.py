@@ -18,26 +18,15 @@ nasm, DOSBox, QEMU and mtools, as the real-DOS tests do.
 
 import argparse
 import os
-import subprocess
-import sys
-import tempfile
+
+from dosrig import rig
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-from dosrig import rig
 
 # The targets, on DOSBox.
 COM_TARGET = 6144
 OWN_BLOCK_TARGET = 14848
 DIFFERENCE_TARGET = 15872
-
-
-def memmap():
-    with tempfile.TemporaryDirectory(prefix="arena-bench-") as tmp:
-        out = os.path.join(tmp, "memmap.com")
-        subprocess.run(["nasm", "-f", "bin", "-o", out, os.path.join(HERE, "memmap.asm")],
-                       check=True, timeout=60)
-        with open(out, "rb") as f:
-            return f.read()
 
 
 class Map:
@@ -91,7 +80,7 @@ def run(system, com, helper):
         shell_output = dos.files["ARENA.TXT"]
     else:
         dos = rig.run_freedos(lines, files, timeout=120,
-                              keys=[("RUN", []), ("to continue... \\|/", ["ret"])])
+                              steps=[("RUN", []), ("to continue... \\|/", ["ret"])])
         shell_output = dos.serial
     return Map(dos.files["DIRECT.TXT"]), Map(shell_output)
 
@@ -129,7 +118,7 @@ def main():
     path = args.com or rig.arena_com_path()
     with open(path, "rb") as f:
         com = f.read()
-    helper = memmap()
+    helper = rig.assemble(os.path.join(HERE, "memmap.asm"))
     systems = args.system or list(rig.SYSTEMS)
     columns = {system: footprint(*run(system, com, helper)) for system in systems}
 

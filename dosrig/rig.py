@@ -2,10 +2,11 @@
 
 Each run works in a fresh temporary directory that is removed when the run
 ends, has an outer timeout after which the emulator is killed, and hands
-back the files that DOS left behind.  Standard library only.
+back the files that DOS left behind.  On FreeDOS a script of steps can
+drive the machine while it runs, as a person at it would: wait for a text
+on COM1, then type keys or save the memory.  Standard library only.
 """
 
-import functools
 import itertools
 import os
 import shutil
@@ -30,14 +31,25 @@ class RigTimeout(RigError):
 
 
 class Run:
-    """What a run left: FILES (C:\\ on DOSBox; A:\\ by name and B:\\ as
-    "B:NAME" on FreeDOS), SERIAL (bytes sent to COM1 on FreeDOS) and STATUS
-    (QEMU's exit status)."""
+    """What a run left.
 
-    def __init__(self, files, serial, status):
+    FILES: every file DOS left on C:\\ (DOSBox) or A:\\ (FreeDOS), keyed by
+    upper-case name, "DIR/NAME" in folders; B:\\ as "B:NAME".  SERIAL: the
+    bytes sent to COM1 (FreeDOS).  STATUS: QEMU's exit status.  DUMPS: the
+    first MiB of memory for each Dump step, by its name.  MARKS: for each
+    step, the offset in SERIAL at which its text ended.
+    """
+
+    def __init__(self, files, serial=b"", status=None, dumps=None, marks=None):
         self.files = files
         self.serial = serial
         self.status = status
+        self.dumps = dumps or {}
+        self.marks = marks or []
+
+    def file(self, name):
+        """The bytes of the file NAME, or None when the run left none."""
+        return self.files.get(name.upper())
 
 
 def freedos_image():
@@ -62,18 +74,23 @@ def arena_com():
 _assembled = {}
 
 
-def helper(name):
-    """The bytes of dosrig/tools/NAME.asm assembled by NASM as a .COM;
-    its %include files come from the same folder."""
-    if name not in _assembled:
-        source = os.path.join(TOOLS, name.lower() + ".asm")
+def assemble(source):
+    """The bytes of the NASM source file SOURCE assembled as a .COM; its
+    %include files come from its own folder or from dosrig/tools."""
+    source = os.path.abspath(source)
+    if source not in _assembled:
         with tempfile.TemporaryDirectory(prefix="arena-nasm-") as tmp:
             out = os.path.join(tmp, "out.com")
-            subprocess.run(["nasm", "-f", "bin", "-i", TOOLS + os.sep, "-o", out, source],
-                           check=True, timeout=60)
+            subprocess.run(["nasm", "-f", "bin", "-i", os.path.dirname(source) + os.sep,
+                            "-i", TOOLS + os.sep, "-o", out, source], check=True, timeout=60)
             with open(out, "rb") as f:
-                _assembled[name] = f.read()
-    return _assembled[name]
+                _assembled[source] = f.read()
+    return _assembled[source]
+
+
+def helper(name):
+    """The bytes of dosrig/tools/NAME.asm assembled as a .COM."""
+    return assemble(os.path.join(TOOLS, name.lower() + ".asm"))
 
 
 DOSBOX = "dosbox"
@@ -109,7 +126,8 @@ def exit_code_lines(rc_file):
 
 
 def exit_code(files, rc_file):
-    """The exit code that exit_code_lines saved in RC_FILE."""
+    """The exit code that exit_code_lines saved in RC_FILE; FILES is a
+    run's files."""
     words = files.get(rc_file.upper(), b"").decode("ascii").split()
     if len(words) != 2 or words[0] != "RC":
         raise RigError("%s holds %r: the program never ended?" % (rc_file, words))
@@ -118,6 +136,12 @@ def exit_code(files, rc_file):
 
 def dos_text(lines):
     return "".join(line + "\r\n" for line in lines).encode("cp437")
+
+
+def batch(lines, last=()):
+    """The batch file of a run: echo off, LINES, then LAST.  On FreeDOS
+    echoing a batch line takes about as long as running it."""
+    return dos_text(["@ECHO OFF"] + list(lines) + list(last))
 
 
 def run_process(command, timeout, env=None, cwd=None):
@@ -137,9 +161,24 @@ def run_process(command, timeout, env=None, cwd=None):
 
 
 def _put(folder, files):
-    for name, data in (files or {}).items():
-        with open(os.path.join(folder, name.upper()), "wb") as f:
+    """FILES (DOS paths, "DIR/NAME" in folders, to bytes) into FOLDER."""
+    for name, data in files.items():
+        if ":" in name:
+            raise ValueError("%s: only FreeDOS runs have a B:" % name)
+        path = os.path.join(folder, *name.upper().split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
             f.write(data)
+
+
+def _read_folder(folder, prefix, result):
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        if os.path.isdir(path):
+            _read_folder(path, prefix + name.upper() + "/", result)
+        else:
+            with open(path, "rb") as f:
+                result[prefix + name.upper()] = f.read()
 
 
 DOSBOX_CONF = """\
@@ -163,14 +202,14 @@ exit
 def run_dosbox(lines, files=None, timeout=60):
     """Runs LINES as C:\\RUN.BAT in DOSBox, with a temporary folder as C:.
 
-    FILES maps DOS file names to bytes put into C:\\ first.  Returns a Run
-    with every file of C:\\ afterwards, keyed by upper-case name.  DOSBox
-    keeps its autoexec section in a small fixed buffer, hence the batch file.
+    FILES maps DOS paths to bytes put onto C:\\ first.  Returns a Run with
+    every file of C:\\ afterwards.  DOSBox keeps its autoexec section in a
+    small fixed buffer, hence the batch file.
     """
     with tempfile.TemporaryDirectory(prefix="arena-dosbox-") as tmp:
         folder = os.path.join(tmp, "c")
         os.mkdir(folder)
-        _put(folder, dict(files or {}, **{"RUN.BAT": dos_text(["@ECHO OFF"] + list(lines))}))
+        _put(folder, dict(files or {}, **{"RUN.BAT": batch(lines)}))
         conf = os.path.join(tmp, "dosbox.conf")
         with open(conf, "w") as f:
             f.write(DOSBOX_CONF.format(folder=folder))
@@ -182,15 +221,72 @@ def run_dosbox(lines, files=None, timeout=60):
             raise RigError("DOSBox ended with status %d:\n%s" % (status, log[-2000:]))
         result = {}
         _read_folder(folder, "", result)
-        return Run(result, b"", None)
+        return Run(result)
 
+
+# ---- FreeDOS in QEMU -------------------------------------------------------
 
 # A program may write its prompt before it empties the keyboard buffer,
-# so keys follow a text after SETTLE seconds; a text written after the
+# so a step acts SETTLE seconds after its text; a text written after the
 # program is ready for keys is the safer choice.
 SETTLE = 0.1
 # A key is pressed and released over about 100 ms.
 KEY_GAP = 0.15
+
+# QEMU key names for the characters that typed() types (US layout).
+_SHIFTED = {">": "shift-dot", "<": "shift-comma", ":": "shift-semicolon", "$": "shift-4",
+            "_": "shift-minus", "\"": "shift-apostrophe", "%": "shift-5", "|": "shift-backslash"}
+_PLAIN = {" ": "spc", "\r": "ret", "\\": "backslash", ".": "dot", "=": "equal", "-": "minus",
+          ";": "semicolon", ",": "comma", "/": "slash"}
+
+
+def key_names(text):
+    """The QEMU sendkey names that type TEXT."""
+    names = []
+    for char in text:
+        if char in _PLAIN:
+            names.append(_PLAIN[char])
+        elif char in _SHIFTED:
+            names.append(_SHIFTED[char])
+        elif char.isdigit() or char.islower():
+            names.append(char)
+        elif char.isupper():
+            names.append("shift-" + char.lower())
+        else:
+            raise ValueError("no key for %r" % char)
+    return names
+
+
+class Keys:
+    """A step's action: type these QEMU key names, one after the other.
+    A plain list of names does the same."""
+
+    def __init__(self, *names):
+        self.names = list(names)
+
+
+def typed(text):
+    """Keys that type TEXT ("\\r" is Enter)."""
+    return Keys(*key_names(text))
+
+
+class Dump:
+    """A step's action: save the first MiB of memory, into Run.dumps[NAME]."""
+
+    def __init__(self, name):
+        self.name = name
+
+
+class KeysUntil:
+    """A step's action: type NAMES every PERIOD seconds until TEXT comes out
+    of COM1.  For a program whose output does not go to COM1: a key typed
+    before it is ready is thrown away, so the next one comes a little
+    later.  The next step's text is looked for behind TEXT."""
+
+    def __init__(self, text, period, *names):
+        self.text = text
+        self.period = period
+        self.names = list(names)
 
 
 def file_bytes(path):
@@ -202,15 +298,18 @@ def file_bytes(path):
         return b""
 
 
-def wait_for_serial(serial_path, text, seen, stop):
+def wait_for_serial(serial_path, text, seen, stop, within=None):
     """Waits until TEXT has come out of COM1 (the file SERIAL_PATH) at or
     after offset SEEN; gives the offset just after it, or None when STOP is
-    set first."""
+    set first or WITHIN seconds have passed."""
     wanted = text.encode("cp437")
+    deadline = None if within is None else time.monotonic() + within
     while True:
         found = file_bytes(serial_path).find(wanted, seen)
         if found >= 0:
             return found + len(wanted)
+        if deadline is not None and time.monotonic() >= deadline:
+            return None
         if stop.wait(0.02):
             return None
 
@@ -257,31 +356,60 @@ def monitor_keys(sock, names):
         time.sleep(KEY_GAP)
 
 
-def _send_keys(steps, monitor, serial_path, stop):
-    """For each (text, keys) step: wait until TEXT has come out of COM1 after
-    the previous step's text, then type KEYS through the QEMU monitor."""
+def save_memory(monitor, folder):
+    """The first MiB of the machine's memory, through the monitor."""
+    # pmemsave's size is an expression and a "/" in this line divides: the
+    # file name is relative to QEMU's working directory, FOLDER.
+    monitor_command(monitor, "pmemsave 0 0x100000 dump.bin")
+    path = os.path.join(folder, "dump.bin")
+    data = file_bytes(path)
+    os.remove(path)
+    return data
+
+
+def _play(steps, folder, run, monitor, serial_path, stop):
+    """For each (text, action) step: wait until TEXT has come out of COM1
+    behind the previous step's text, then act; each text's end goes into
+    RUN.MARKS once its action is done."""
     seen = 0
-    for text, keys in steps:
+    for text, action in steps:
         seen = wait_for_serial(serial_path, text, seen, stop)
         if seen is None:
             raise RigError("never saw %r on COM1" % text)
-        if stop.wait(SETTLE):
-            return
-        monitor_keys(monitor, keys)
+        if isinstance(action, (list, tuple)):
+            action = Keys(*action)
+        if not (isinstance(action, Keys) and not action.names):
+            if stop.wait(SETTLE):
+                return
+        if isinstance(action, Keys):
+            monitor_keys(monitor, action.names)
+        elif isinstance(action, Dump):
+            run.dumps[action.name] = save_memory(monitor, folder)
+        elif isinstance(action, KeysUntil):
+            found = None
+            while found is None:
+                monitor_keys(monitor, action.names)
+                found = wait_for_serial(serial_path, action.text, seen, stop,
+                                        within=action.period)
+                if found is None and stop.is_set():
+                    raise RigError("never saw %r on COM1" % action.text)
+            seen = found
+        else:
+            raise RigError("no such step action: %r" % (action,))
+        run.marks.append(seen)
 
 
-def _read_folder(folder, prefix, result):
-    for name in os.listdir(folder):
-        path = os.path.join(folder, name)
-        if os.path.isfile(path):
-            with open(path, "rb") as f:
-                result[prefix + name.upper()] = f.read()
-
-
-def _mcopy_out(image, folder, prefix, result):
-    os.mkdir(folder)
-    subprocess.run(["mcopy", "-s", "-n", "-i", image, "::/", folder], check=True, timeout=60)
-    _read_folder(folder, prefix, result)
+def _player(steps, folder, run, monitor_path, serial_path, stop, failures):
+    try:
+        monitor = open_monitor(monitor_path, stop)
+        try:
+            _play(steps, folder, run, monitor, serial_path, stop)
+        finally:
+            monitor.close()
+    except RigError as error:
+        failures.append(str(error))
+    except OSError as error:
+        failures.append("QEMU monitor: %s" % error)
 
 
 def boot_floppy(path):
@@ -291,102 +419,112 @@ def boot_floppy(path):
     return path
 
 
-def empty_floppy(path):
-    """An empty 1.44 MB floppy image at PATH, for run_freedos's SECOND_DISK."""
-    subprocess.run(["mformat", "-C", "-f", "1440", "-v", "BIG", "-i", path, "::"],
+def empty_floppy(path, kilobytes=1440):
+    """An empty floppy image at PATH (1440 or 2880 KB), for run_freedos's
+    SECOND_DISK: functools.partial(empty_floppy, kilobytes=2880)."""
+    subprocess.run(["mformat", "-C", "-f", str(kilobytes), "-v", "BIG", "-i", path, "::"],
                    check=True, timeout=60)
 
 
-def run_qemu(boot, folder, timeout, second=None, play=None, qexit=True):
-    """Boots the floppy image BOOT (SECOND as B:) in QEMU, in FOLDER, with
-    COM1 going into FOLDER/serial.txt.  PLAY(monitor, serial_path, stop),
-    when given, drives the machine through the QEMU monitor from a thread;
-    STOP is set once QEMU has ended, and what PLAY raises is a failure.
-    With QEXIT the run must end through QEXIT.  Gives QEMU's exit status,
-    the COM1 bytes and the failures; the RigTimeout raised after TIMEOUT s
-    tells those failures and the last of COM1."""
-    serial_path = os.path.join(folder, "serial.txt")
-    command = ["qemu-system-i386", "-display", "none", "-m", "16", "-no-reboot",
-               "-drive", "file=%s,format=raw,if=floppy,index=0" % boot]
-    if second:
-        command += ["-drive", "file=%s,format=raw,if=floppy,index=1" % second]
-    command += ["-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
-                "-serial", "file:" + serial_path]
-    stop = threading.Event()
-    failures = []
-    player = None
-    if play:
-        monitor_path = os.path.join(folder, "monitor.sock")
-        command += ["-monitor", "unix:%s,server,nowait" % monitor_path]
-        player = threading.Thread(target=_play,
-                                  args=(play, monitor_path, serial_path, stop, failures))
-        player.start()
-    try:
-        status, log = run_process(command, timeout, cwd=folder)
-    except RigTimeout as error:
-        raise RigTimeout("%s\nCOM1: %r\n%s" % (error, file_bytes(serial_path)[-2000:],
-                                               "; ".join(failures)))
-    finally:
-        stop.set()
-        if player:
-            player.join()
-    # isa-debug-exit gives (0 << 1) | 1; anything else means QEXIT never ran.
-    if qexit and status != 1:
-        raise RigError("QEMU ended with status %d before QEXIT:\n%s" % (status, log))
-    return status, file_bytes(serial_path), failures
+def _copy_in(image, folder):
+    entries = [os.path.join(folder, name) for name in sorted(os.listdir(folder))]
+    if entries:
+        subprocess.run(["mcopy", "-s", "-o", "-i", image] + entries + ["::"],
+                       check=True, timeout=120)
 
 
-def _play(play, monitor_path, serial_path, stop, failures):
-    try:
-        monitor = open_monitor(monitor_path, stop)
-        try:
-            play(monitor, serial_path, stop)
-        finally:
-            monitor.close()
-    except RigError as error:
-        failures.append(str(error))
-    except OSError as error:
-        failures.append("QEMU monitor: %s" % error)
+def _copy_out(image, folder, prefix, result):
+    os.mkdir(folder)
+    subprocess.run(["mcopy", "-s", "-n", "-i", image, "::/", folder], check=True, timeout=120)
+    _read_folder(folder, prefix, result)
 
 
-def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None):
+def _disks(tmp, lines, files, second_disk):
+    """The boot floppy with FILES, QEXIT and the batch of LINES in TMP, and
+    the image of B: with the files named "B:...", or None."""
+    put = {"A": {}, "B": {}}
+    for name, data in (files or {}).items():
+        drive, path = ("B", name[2:]) if name.upper().startswith("B:") else ("A", name)
+        put[drive][path] = data
+    put["A"]["QEXIT.COM"] = helper("qexit")
+    put["A"]["AUTOEXEC.BAT"] = batch(lines, ["QEXIT"])
+    images = {"A": boot_floppy(os.path.join(tmp, "a.img")), "B": None}
+    if second_disk:
+        images["B"] = os.path.join(tmp, "b.img")
+        second_disk(images["B"])
+    elif put["B"]:
+        raise ValueError("files for B: need a SECOND_DISK")
+    for drive, image in images.items():
+        if image:
+            folder = os.path.join(tmp, drive.lower() + "-in")
+            os.mkdir(folder)
+            _put(folder, put[drive])
+            _copy_in(image, folder)
+    return images["A"], images["B"]
+
+
+def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, steps=None):
     """Boots a copy of the FreeDOS floppy with LINES as AUTOEXEC.BAT.
 
-    FILES maps names to bytes put on A:\\.  QEXIT ends the run as the batch's
-    last line.  KEYS is a list of (text, [QEMU key names]) steps for
-    _send_keys.  SECOND_DISK makes the image of B: at the path it is given
-    (empty_floppy, for outputs the boot floppy has no room for).  Returns a
-    Run.
+    FILES maps DOS paths ("NAME", "DIR/NAME"; "B:NAME" for the second disk)
+    to bytes put onto the disks first.  QEXIT ends the run as the batch's
+    last line, and the run must get there.  STEPS (KEYS is the same) is a
+    list of (text on COM1, action) steps: an action is Keys (or a list of
+    QEMU key names), typed(text), Dump(name) or KeysUntil; each text is
+    looked for behind the previous step's, and every step must have acted
+    before QEMU ends.  SECOND_DISK(path) makes the image of B: at the path
+    it is given (empty_floppy, for what the boot floppy has no room for).
+    Returns a Run.
     """
+    if keys is not None and steps is not None:
+        raise ValueError("give STEPS or KEYS, not both")
+    steps = list(steps if steps is not None else keys or [])
     with tempfile.TemporaryDirectory(prefix="arena-freedos-") as tmp:
-        boot = boot_floppy(os.path.join(tmp, "a.img"))
-        put = dict(files or {})
-        put["QEXIT.COM"] = helper("qexit")
-        # On FreeDOS echoing a batch line takes about as long as running it.
-        put["AUTOEXEC.BAT"] = dos_text(["@ECHO OFF"] + list(lines) + ["QEXIT"])
-        folder = os.path.join(tmp, "in")
-        os.mkdir(folder)
-        _put(folder, put)
-        subprocess.run(["mcopy", "-o", "-i", boot] + [os.path.join(folder, n) for n in
-                                                      sorted(os.listdir(folder))] + ["::"],
-                       check=True, timeout=60)
-        second = None
-        if second_disk:
-            second = os.path.join(tmp, "b.img")
-            second_disk(second)
-        play = functools.partial(_send_keys, keys) if keys else None
-        status, serial, failures = run_qemu(boot, tmp, timeout, second, play)
-        result = {}
-        _mcopy_out(boot, os.path.join(tmp, "a"), "", result)
+        boot, second = _disks(tmp, lines, files, second_disk)
+        serial_path = os.path.join(tmp, "serial.txt")
+        command = ["qemu-system-i386", "-display", "none", "-m", "16", "-no-reboot",
+                   "-drive", "file=%s,format=raw,if=floppy,index=0" % boot]
         if second:
-            _mcopy_out(second, os.path.join(tmp, "b"), "B:", result)
-        if failures:
-            raise RigError("; ".join(failures))
-        return Run(result, serial, status)
+            command += ["-drive", "file=%s,format=raw,if=floppy,index=1" % second]
+        command += ["-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
+                    "-serial", "file:" + serial_path]
+        run = Run({})
+        stop = threading.Event()
+        failures = []
+        player = None
+        if steps:
+            monitor_path = os.path.join(tmp, "monitor.sock")
+            command += ["-monitor", "unix:%s,server,nowait" % monitor_path]
+            player = threading.Thread(target=_player, args=(steps, tmp, run, monitor_path,
+                                                            serial_path, stop, failures))
+            player.start()
+        timed_out = None
+        try:
+            run.status, log = run_process(command, timeout, cwd=tmp)
+        except RigTimeout as error:
+            timed_out = error
+        finally:
+            stop.set()
+            if player:
+                player.join()
+        run.serial = file_bytes(serial_path)
+        if timed_out:
+            raise RigTimeout("%s\nCOM1: %r\n%s" % (timed_out, run.serial[-2000:],
+                                                   "; ".join(failures)))
+        # isa-debug-exit gives (0 << 1) | 1; anything else means QEXIT never ran.
+        if run.status != 1:
+            raise RigError("QEMU ended with status %d before QEXIT:\n%s" % (run.status, log))
+        if failures or len(run.marks) != len(steps):
+            raise RigError("; ".join(failures) or "QEMU ended after %d of %d steps"
+                           % (len(run.marks), len(steps)))
+        _copy_out(boot, os.path.join(tmp, "a"), "", run.files)
+        if second:
+            _copy_out(second, os.path.join(tmp, "b"), "B:", run.files)
+        return run
 
 
-def run(system, lines, files=None, timeout=60):
-    """run_dosbox or run_freedos, by SYSTEM."""
+def run(system, lines, files=None, timeout=60, **freedos):
+    """run_dosbox or run_freedos, by SYSTEM; further keywords go to run_freedos."""
     if system == DOSBOX:
         return run_dosbox(lines, files, timeout=timeout)
-    return run_freedos(lines, files, timeout=timeout)
+    return run_freedos(lines, files, timeout=timeout, **freedos)

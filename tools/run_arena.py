@@ -1,12 +1,27 @@
 """Runs build/dos/ARENA.COM with the given arguments on DOSBox, headless,
-and prints what it wrote, code page 437 shown as UTF-8.  With arguments the
-program waits for Enter and opens a temporary shell: KEYFEED.COM presses
-Enter after a second and types SET and EXIT into the shell a second later,
-so that the output shows the environment the shell received."""
+and prints what it wrote as the PC's screen shows it: through cp437-utf8
+(tools/arena-dump), the code page 437 table of arena-dump --utf8.  With
+arguments the program waits for Enter and opens a temporary shell:
+KEYFEED.COM presses Enter after a second and types SET and EXIT into the
+shell a second later, so that the output shows the environment the shell
+received.  tools/run.sh builds both and runs this."""
 
+import os
+import subprocess
 import sys
 
 from dosrig import rig
+
+CP437_UTF8 = os.environ.get("CP437_UTF8") or os.path.join(rig.REPO, "build", "host", "cp437-utf8")
+
+
+def screen_view(data):
+    """DATA, bytes as DOS wrote them, in UTF-8 as the screen shows them."""
+    if not os.path.isfile(CP437_UTF8):
+        raise rig.RigError("no cp437-utf8 at %s: cmake --build --preset host --target cp437-utf8,"
+                           " or set CP437_UTF8" % CP437_UTF8)
+    return subprocess.run([CP437_UTF8], input=data, stdout=subprocess.PIPE, check=True,
+                          timeout=60).stdout
 
 
 def main(arguments):
@@ -18,8 +33,7 @@ def main(arguments):
     lines.append(" ".join(["ARENA.COM"] + arguments) + " >OUT.TXT")
     lines += rig.exit_code_lines("OUT.RC")
     run = rig.run_dosbox(lines, files)
-    text = run.files.get("OUT.TXT", b"").decode("cp437").replace("\r\n", "\n")
-    sys.stdout.write(text)
+    sys.stdout.buffer.write(screen_view(run.files.get("OUT.TXT", b"")))
     sys.stdout.flush()
     return rig.exit_code(run.files, "OUT.RC")
 

@@ -109,11 +109,17 @@ def hex_word(value):
     return b"%04X" % value
 
 
-def heading(dump, title):
+def heading(dump, title, psp=None, environment=None):
+    """The report's heading for the program whose PSP is PSP (the dump's
+    own by default), its environment segment ENVIRONMENT (by default the
+    one its PSP names)."""
+    psp = dump.psp if psp is None else psp
+    if environment is None:
+        environment = dump.word(psp, 0x2C)
     return [b"", title, UNDERLINE[title],
-            b"Current PSP (PrefixSeg) is " + hex_word(dump.psp),
-            b"The parent PSP segment  is " + hex_word(dump.word(dump.psp, 0x16)),
-            b"The environment segment is " + hex_word(dump.word(dump.psp, 0x2C)),
+            b"Current PSP (PrefixSeg) is " + hex_word(psp),
+            b"The parent PSP segment  is " + hex_word(dump.word(psp, 0x16)),
+            b"The environment segment is " + hex_word(environment),
             b""]
 
 
@@ -130,18 +136,20 @@ def block_lines(dump, number, segment, offset, block):
             b""]
 
 
-def chain_report(dump, blocks):
-    """The lines of the chain report over BLOCKS, addresses in the walk's
+def walk_addresses(dump, blocks):
+    """(segment, offset, block) for each of BLOCKS, addresses in the walk's
     form: the first MCB's segment, plus 1000h for every 64 KiB above it."""
+    base = dump.first_mcb * 16
+    for block in blocks:
+        distance = block.linear - base
+        yield (dump.first_mcb + 0x1000 * (distance >> 16)) & 0xFFFF, distance & 0xFFFF, block
+
+
+def chain_report(dump, blocks):
+    """The lines of the chain report over BLOCKS."""
     lines = heading(dump, CHAIN_TITLE)
-    segment, offset = dump.first_mcb, 0
-    for number, block in enumerate(blocks, 1):
-        if number > 1:
-            distance = previous.size * 16 + offset + 16
-            offset = distance & 0xFFFF
-            segment = (segment + 0x1000 * (distance >> 16)) & 0xFFFF
+    for number, (segment, offset, block) in enumerate(walk_addresses(dump, blocks), 1):
         lines += block_lines(dump, number, segment, offset, block)
-        previous = block
     lines.append(b"The last MCB in the chain is at %04X:%04X." % (segment, offset))
     lines.append(SIGN_OFF)
     return lines

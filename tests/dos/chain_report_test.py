@@ -109,10 +109,10 @@ class FreeDosEnvironmentMode(EnvironmentModeCase, unittest.TestCase):
     def test_heading_and_sign_off(self):
         # The first spinner character comes after the wait has emptied the
         # keyboard buffer; the temporary shell's prompt names the program.
-        keys = [("to continue... \\", ["ret"]), ("[ARENA] ", ["e", "x", "i", "t", "ret"])]
+        steps = [("to continue... \\", ["ret"]), ("[ARENA] ", rig.typed("exit\r"))]
         run = rig.run_freedos(dump_then("ARENA.COM FOO >COM1", "ARG.RC"),
                               {"ARENA.COM": rig.arena_com(), "MDUMP.COM": rig.helper("mdump")},
-                              keys=keys)
+                              steps=steps)
         self.check(run, run.serial)
 
 

@@ -3,13 +3,14 @@ report from the same boot.
 
 In chain mode ARENA.COM ends at once, so the dump is taken while a second
 run of the same A:\\R\\ARENA.COM waits at its "Press Enter" prompt in
-environment mode.  That run names a variable that exists nowhere, so it
-changes nothing in its environment, and it has allocated nothing yet:
-DOS gave it the same environment and PSP blocks as the first run, and the
-chain, the PSPs and the environments stand as they stood while the first
-run printed its report.  What differs in memory (the second run's command
-tail, the screen, the BIOS timer and keyboard areas) is read by no line of
-the report, so the reports must be equal byte for byte.
+environment mode; Enter, and EXIT in its temporary shell, end that run.
+It names a variable that exists nowhere, so it changes nothing in its
+environment, and it has allocated nothing yet: DOS gave it the same
+environment and PSP blocks as the first run, and the chain, the PSPs and
+the environments stand as they stood while the first run printed its
+report.  What differs in memory (the second run's command tail, the
+screen, the BIOS timer and keyboard areas) is read by no line of the
+report, so the reports must be equal byte for byte.
 """
 
 import os
@@ -19,7 +20,6 @@ import subprocess
 import tempfile
 import unittest
 
-from dosrig import floppy_session
 from dosrig import rig
 
 ARENA_DUMP = os.environ.get("ARENA_DUMP") or os.path.join(rig.REPO, "build", "host", "arena-dump")
@@ -38,17 +38,18 @@ class DumpOfFreeDos(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="arena-dump-test-")
-        image = floppy_session.floppy_copy(cls.folder)
-        floppy_session.put_files(image, {"R/ARENA.COM": rig.arena_com()})
         lines = (["A:\\R\\ARENA.COM > A:\\OUT.TXT"] + rig.exit_code_lines("RC.TXT") +
                  ["A:\\R\\ARENA.COM NOSUCHVAR > COM1"])
-        cls.serial, dump = floppy_session.boot(image, lines, timeout=90, dump_after=WAITING)
+        # Enter once the spinner turns, when the wait has emptied the
+        # keyboard buffer; the temporary shell's prompt names the program.
+        steps = [(WAITING, rig.Dump("wait")), ("\\|/", ["ret"]), ("[ARENA] ", rig.typed("exit\r"))]
+        run = rig.run_freedos(lines, {"R/ARENA.COM": rig.arena_com()}, timeout=90, steps=steps)
+        cls.serial = run.serial
         cls.dump_path = os.path.join(cls.folder, "freedos.bin")
         with open(cls.dump_path, "wb") as f:
-            f.write(dump)
-        cls.report = floppy_session.read_file(image, "OUT.TXT")
-        cls.code = rig.exit_code({"RC.TXT": floppy_session.read_file(image, "RC.TXT") or b""},
-                                 "RC.TXT")
+            f.write(run.dumps["wait"])
+        cls.report = run.file("OUT.TXT")
+        cls.code = rig.exit_code(run.files, "RC.TXT")
 
     @classmethod
     def tearDownClass(cls):

@@ -19,6 +19,9 @@ PROMPT = b"\n\rPress Enter\x11\xd9 to continue... "
 # The spinner's first turn draws entry 1 of "-\|/-\|", and its turns
 # repeat every 7.
 CYCLE = b"\\|/-\\|-"
+# The prompt and the spinner's first three turns as COM1 shows them: by
+# then the wait has emptied the keyboard buffer, and a key typed stays.
+TURNING = (PROMPT + CYCLE[:3]).decode("cp437")
 NO_ROOM = b"\n\r\x07*** Insufficient environment space!"
 BANNER = b"".join(line + b"\r\n" for line in [
     b"\xc9\xcd\xcd\xb5 DOS Shell \xc6" + b"\xcd" * 53 + b"\xbb",
@@ -50,6 +53,14 @@ def strings(dump, segment):
     if end < 0 or end > ENVIRONMENT_LIMIT:
         raise judge.JudgeError("no end of the environment at %04X:0000" % segment)
     return (block[:end].split(b"\0") if end else []), end + 1
+
+
+def list_strings(block):
+    """The NAME=VALUE strings of a whole environment list, as a stand-in
+    shell saves it: every string and then the list end in a zero."""
+    if not block.endswith(b"\0\0"):
+        raise judge.JudgeError("no end of the environment list in %r" % block[-40:])
+    return block[:-2].split(b"\0")
 
 
 def used_size(entries):
@@ -98,11 +109,9 @@ def block_bytes(entries):
 
 def chain_headers(dump):
     """(segment, offset, owner) of each header of the chain, addresses in
-    the walk's form: the first MCB's segment, plus 1000h for each 64 KiB."""
-    base = dump.first_mcb * 16
-    for block in judge.dump_chain(dump):
-        distance = block.linear - base
-        yield (dump.first_mcb + 0x1000 * (distance >> 16)) & 0xFFFF, distance & 0xFFFF, block.owner
+    the walk's form."""
+    for segment, offset, block in judge.walk_addresses(dump, judge.dump_chain(dump)):
+        yield segment, offset, block.owner
 
 
 def root_header(dump, psp):
@@ -168,20 +177,15 @@ class Expected:
         self.before = list(before)
         self.room = capacity(dump, current)
         self.after, self.changed = edited(self.before, name, new_value, self.room)
-        title = judge.ENVIRONMENT_TITLE
-        self.lines = [b"", title, judge.UNDERLINE[title],
-                      b"Current PSP (PrefixSeg) is %04X" % psp,
-                      b"The parent PSP segment  is %04X" % dump.word(psp, 0x16),
-                      b"The environment segment is %04X" % current,
-                      b"",
-                      b"The master (root) Memory Control Block is at %04X:%04X." % self.root,
-                      b"The root environment is at %04X:0000 and its maximum size is %d bytes."
-                      % (self.master_segment, capacity(dump, self.master_segment)),
-                      b"The master environment size is %d bytes." % master_used,
-                      b"Current environment (%04X) size is %d bytes."
-                      % (current, used_size(self.before)),
-                      b"Master  : " + name + b"=\"" + value(self.master, name) + b"\"",
-                      b"Current : " + name + b"=\"" + value(self.before, name) + b"\""]
+        self.lines = judge.heading(dump, judge.ENVIRONMENT_TITLE, psp, current)
+        self.lines += [b"The master (root) Memory Control Block is at %04X:%04X." % self.root,
+                       b"The root environment is at %04X:0000 and its maximum size is %d bytes."
+                       % (self.master_segment, capacity(dump, self.master_segment)),
+                       b"The master environment size is %d bytes." % master_used,
+                       b"Current environment (%04X) size is %d bytes."
+                       % (current, used_size(self.before)),
+                       b"Master  : " + name + b"=\"" + value(self.master, name) + b"\"",
+                       b"Current : " + name + b"=\"" + value(self.before, name) + b"\""]
         if not self.changed:
             self.lines.append(NO_ROOM)
         self.lines.append(b"After   : " + name + b"=\"" + value(self.after, name) + b"\"")

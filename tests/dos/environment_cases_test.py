@@ -15,13 +15,10 @@ COMSPEC has no shell: MDUMP.COM dumps memory just before it, and gets the
 same PSP and environment block.
 """
 
-import shutil
-import tempfile
 import unittest
 
 import chain_judge as judge
 import env_judge
-from dosrig import qemu_script as q
 from dosrig import rig
 
 LONG_PATH = ";".join("C:\\DIR%02d" % n for n in range(1, 27))
@@ -250,25 +247,23 @@ class FreeDosCases(CasesOnDos, unittest.TestCase):
         steps = []
         for n, case in enumerate(table):
             lines += case.setup + ["ECHO CASE%d >COM1" % n]
-            steps.append(("CASE%d" % n, q.Keys()))
+            steps.append(("CASE%d" % n, rig.Keys()))
             commands, inner = run_lines(case, n, "A:\\COMMAND.COM",
                                    ">A:\\OUT%d.TXT" % n if case.to_file else ">COM1")
             lines += commands
             files.update(inner)
             if case.to_file:
-                steps.append(("", q.KeysUntil("DONE%d" % n, 0.5, "ret")))
+                steps.append(("", rig.KeysUntil("DONE%d" % n, 0.5, "ret")))
             else:
                 # Enter, and the memory, once the spinner has turned: the
                 # wait has emptied the keyboard buffer by then.
-                steps.append(((env_judge.PROMPT + env_judge.CYCLE[:3]).decode("cp437"),
-                              q.Dump(case.key)))
-                steps.append(("", q.Keys("ret")))
+                steps.append((env_judge.TURNING, rig.Dump(case.key)))
+                steps.append(("", rig.Keys("ret")))
             lines.append("ECHO DONE%d >COM1" % n)
             if case.shell:
                 lines.append("REN ENV.BIN ENV%d.BIN" % n)
             lines += case.cleanup
-        cls.folder = tempfile.mkdtemp(prefix="arena-cases-test-")
-        session = q.run(cls.folder, lines, files, steps, timeout=180)
+        session = rig.run_freedos(lines, files, timeout=180, steps=steps)
         cls.serial = session.serial
         first_mcb = judge.Dump(session.file("FIRST.BIN")).first_mcb
         cls.results = {}
@@ -279,15 +274,11 @@ class FreeDosCases(CasesOnDos, unittest.TestCase):
             result = Result()
             result.on_com1 = session.serial[start:end]
             result.output = session.file("OUT%d.TXT" % n) if case.to_file else result.on_com1
-            result.code = rig.exit_code({"RC": session.file("RC%d.TXT" % n) or b""}, "RC")
+            result.code = rig.exit_code(session.files, "RC%d.TXT" % n)
             result.env = session.file("ENV%d.BIN" % n) if case.shell else None
             raw = session.dumps[case.judged_by or case.key]
             cls.judge(case, result, env_judge.pmem_dump(raw, first_mcb), True)
             cls.results[case.key] = result
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.folder)
 
     def test_output_to_a_file_holds_every_line_and_the_key_comes_from_the_keyboard(self):
         result = self.result("TOFILE")

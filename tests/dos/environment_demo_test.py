@@ -14,13 +14,10 @@ environment block it received and dumps memory while ARENA.COM waits for
 it inside the exec call.
 """
 
-import shutil
-import tempfile
 import unittest
 
 import chain_judge as judge
 import env_judge
-from dosrig import qemu_script as q
 from dosrig import rig
 
 NAME = b"NAME"
@@ -94,29 +91,25 @@ class FreeDosWithItsShell(WholeRun, unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="arena-demo-test-")
         lines = MASTER_SET + ["MDUMP.COM BEFORE.BIN >COM1", COMMAND + " >COM1"]
         lines += rig.exit_code_lines("RC.TXT") + ["SET >A:\\AFTER.TXT"]
         # Keys go in when the spinner has turned, so the wait has emptied
         # the keyboard buffer; the memory is taken at the same moment.
-        steps = [((env_judge.PROMPT + env_judge.CYCLE[:3]).decode("cp437"), q.Dump("wait")),
-                 ("", q.Keys("x")),
-                 ((env_judge.CYCLE * 3).decode("cp437"), q.Keys("ret")),
-                 ("[ARENA] A:\\>", q.typed("set > a:\\set.txt\r")),
-                 ("[ARENA] A:\\>", q.typed("exit\r"))]
-        session = q.run(cls.folder, lines,
-                        {"ARENA.COM": rig.arena_com(), "MDUMP.COM": rig.helper("mdump")}, steps)
+        steps = [(env_judge.TURNING, rig.Dump("wait")),
+                 ("", rig.Keys("x")),
+                 ((env_judge.CYCLE * 3).decode("cp437"), rig.Keys("ret")),
+                 ("[ARENA] A:\\>", rig.typed("set > a:\\set.txt\r")),
+                 ("[ARENA] A:\\>", rig.typed("exit\r"))]
+        session = rig.run_freedos(lines, {"ARENA.COM": rig.arena_com(),
+                                          "MDUMP.COM": rig.helper("mdump")},
+                                  timeout=120, steps=steps)
         cls.session = session
         cls.output = session.serial
         cls.before = judge.Dump(session.file("BEFORE.BIN"))
         cls.during = env_judge.pmem_dump(session.dumps["wait"], cls.before.first_mcb, cls.before.psp)
-        cls.code = rig.exit_code({"RC.TXT": session.file("RC.TXT") or b""}, "RC.TXT")
+        cls.code = rig.exit_code(session.files, "RC.TXT")
         cls.master_after = session.file("AFTER.TXT")
         cls.judge_run()
-
-    @classmethod
-    def tearDownClass(cls):
-        shutil.rmtree(cls.folder)
 
     def test_the_prompt_word_still_names_the_own_environment_while_waiting(self):
         self.assertEqual(self.during.word(self.psp, 0x2C), self.current)

@@ -17,6 +17,7 @@ import subprocess
 import tempfile
 import unittest
 
+import env_judge
 from dosrig import rig
 
 # One cluster left on B:, two of the runtime's 512-byte writes.
@@ -62,11 +63,9 @@ class FreeDosFaults(unittest.TestCase):
             lines += ["VSTATE S%dB.TXT" % n, "SET COMSPEC=A:\\COMMAND.COM"]
         # VSTATE reads the live cursor word: a shape set on purpose shows.
         lines += ["CURSOR 0D0E >NUL", "VSTATE S4.TXT", "CURSOR 0607 >NUL"]
-        # Behind the prompt the spinner's first turns: the wait has emptied
-        # the keyboard buffer by then.
-        spinning = "to continue... \\|/"
-        keys = [("RUN2", []), (spinning, ["ret"]), ("RUN3", []), (spinning, ["ret"])]
-        cls.dos = rig.run_freedos(lines, files, timeout=120, keys=keys,
+        turning = env_judge.TURNING
+        steps = [("RUN2", []), (turning, ["ret"]), ("RUN3", []), (turning, ["ret"])]
+        cls.dos = rig.run_freedos(lines, files, timeout=120, steps=steps,
                                   second_disk=nearly_full_floppy)
         cls.full_disk_output = cls.dos.files.get("B:OUT.TXT")
         cls.serial = cls.dos.serial

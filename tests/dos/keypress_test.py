@@ -9,16 +9,15 @@ runs."""
 import re
 import unittest
 
+import env_judge
 from dosrig import rig
 
-PROMPT = b"\n\rPress Enter\x11\xd9 to continue... "
-# The spinner's first turn draws entry 1, and its turns repeat every 7.
-CYCLE = b"\\|/-\\|-"
-SPINNER = set(CYCLE)
+PROMPT = env_judge.PROMPT
+CYCLE = env_judge.CYCLE
 
 # Keys go in three turns after the prompt, when the wait has emptied the
 # keyboard buffer; each later step waits for 21 more turns on COM1.
-SHOWN = (PROMPT + CYCLE[:3]).decode("cp437")
+SHOWN = env_judge.TURNING
 TURNS = (CYCLE * 3).decode("cp437")
 
 # Per run: the cursor shape put in force before it (hidden by bit 5, or a
@@ -36,16 +35,7 @@ RUNS = {
 
 def spinner_run(output):
     """The characters drawn behind the one prompt in OUTPUT, and the rest."""
-    assert output.count(PROMPT) == 1, output
-    rest = output[output.index(PROMPT) + len(PROMPT):]
-    end = 0
-    while end < len(rest) and rest[end] in SPINNER:
-        end += 1
-    return rest[:end], rest[end:]
-
-
-def in_phase(count):
-    return (CYCLE * (count // 7 + 1))[:count]
+    return env_judge.split_output(output)[1:]
 
 
 class Session:
@@ -59,7 +49,7 @@ class Session:
                  "VECTOR.COM": rig.helper("vector"), "KEYFEED.COM": rig.helper("keyfeed")}
         lines = ["SET COMSPEC=%s\\CURSOR.COM" % drive,
                  "CURSOR >SHAPE0.TXT", "VECTOR 1B >VECTOR0.TXT"]
-        keys = []
+        script = []
         for n in runs:
             before, feed, steps = RUNS[n]
             if before:
@@ -68,7 +58,7 @@ class Session:
                 lines.append(feed)
             else:
                 lines.append("ECHO RUN%d >COM1" % n)
-                keys += [("RUN%d" % n, [])] + steps
+                script += [("RUN%d" % n, [])] + steps
             lines.append("ARENA.COM KEY PRESS " + (">OUT%d.TXT" % n if dosbox else ">COM1"))
             lines += rig.exit_code_lines("RC%d.TXT" % n)
             lines.append("CURSOR >SHAPE%d.TXT" % n)
@@ -77,7 +67,7 @@ class Session:
             self.dos = rig.run_dosbox(lines, files, timeout=timeout)
             self.outputs = {n: self.dos.files["OUT%d.TXT" % n] for n in runs}
         else:
-            self.dos = rig.run_freedos(lines, files, timeout=timeout, keys=keys)
+            self.dos = rig.run_freedos(lines, files, timeout=timeout, steps=script)
             serial = self.dos.serial
             starts = [serial.index(b"RUN%d" % n) for n in runs] + [len(serial)]
             self.outputs = {n: serial[starts[i]:starts[i + 1]] for i, n in enumerate(runs)}
@@ -111,7 +101,7 @@ class KeypressCase:
         for n, output in self.session.outputs.items():
             drawn, _ = spinner_run(output)
             self.assertGreaterEqual(len(drawn), 3, "run %d" % n)
-            self.assertEqual(drawn, in_phase(len(drawn)), "run %d" % n)
+            self.assertEqual(drawn, env_judge.in_phase(len(drawn)), "run %d" % n)
 
     def test_other_keys_are_beeped_at_and_only_enter_ends_the_wait(self):
         self.assertEqual(self.session.code(1), 0)

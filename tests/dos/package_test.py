@@ -1,8 +1,9 @@
-"""tools/package.py builds ARENA.ZIP; unpacked onto a copy of the FreeDOS
-boot floppy, BIN\\ARENA.COM runs from there.  The floppy has no unzip
-program, so the archive is unpacked on the host and the tree copied over
-with mcopy -s."""
+"""tools/package.py builds ARENA.ZIP; unpacked at the root of a second
+disk beside the FreeDOS boot floppy, BIN\\ARENA.COM runs from there.  The
+floppy has no unzip program, so the archive is unpacked on the host and
+the tree copied over; it needs a 2.88 MB disk."""
 
+import functools
 import os
 import shutil
 import subprocess
@@ -11,7 +12,6 @@ import tempfile
 import unittest
 import zipfile
 
-from dosrig import floppy_session
 from dosrig import rig
 
 FIXED = ("APPINFO/ARENA.LSM", "BIN/ARENA.COM", "DOC/ARENA/ARENA.TXT")
@@ -83,16 +83,17 @@ class Package(unittest.TestCase):
             self.assertEqual(first.read(), second.read())
 
     def test_the_unpacked_tree_runs_on_freedos(self):
-        with tempfile.TemporaryDirectory(prefix="arena-package-floppy-") as disk:
-            image = floppy_session.floppy_copy(disk)
-            floppy_session.put_tree(image, self.tree)
-            lines = (["A:\\BIN\\ARENA.COM > A:\\PKG.TXT"] + rig.exit_code_lines("RC.TXT") +
-                     ["COPY A:\\DOC\\ARENA\\ARENA.TXT A:\\DOC.TXT > NUL"])
-            floppy_session.boot(image, lines, timeout=90)
-            report = floppy_session.read_file(image, "PKG.TXT")
-            code = rig.exit_code({"RC.TXT": floppy_session.read_file(image, "RC.TXT") or b""},
-                                 "RC.TXT")
-            manual = floppy_session.read_file(image, "DOC.TXT")
+        files = {}
+        for name in self.names:
+            if not name.endswith("/"):
+                files["B:" + name] = self.unpacked(name)
+        lines = (["B:\\BIN\\ARENA.COM > A:\\PKG.TXT"] + rig.exit_code_lines("RC.TXT") +
+                 ["COPY B:\\DOC\\ARENA\\ARENA.TXT A:\\DOC.TXT > NUL"])
+        run = rig.run_freedos(lines, files, timeout=90,
+                              second_disk=functools.partial(rig.empty_floppy, kilobytes=2880))
+        report = run.file("PKG.TXT")
+        code = rig.exit_code(run.files, "RC.TXT")
+        manual = run.file("DOC.TXT")
         self.assertEqual(code, 0)
         self.assertTrue(report.startswith(b"\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n"), report[:200])
         self.assertIn(b"\r\nMCB Block #  1: Address ", report)

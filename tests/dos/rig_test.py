@@ -1,7 +1,9 @@
 """The rig itself on both systems: exit codes through the batch ladder,
-files in and out, keys typed by KEYFEED.COM and through QEMU, the outer
-timeout, and no trace left in the temporary directory."""
+files in and out, keys typed by KEYFEED.COM and through QEMU's monitor,
+memory saved by it, the outer timeout, and no trace left in the temporary
+directory."""
 
+import functools
 import os
 import shutil
 import tempfile
@@ -40,11 +42,15 @@ class RigCase:
         self.assertEqual([rig.exit_code(run.files, "RC%d.TXT" % code) for code in CODES],
                          list(CODES))
 
-    def test_files_go_in_and_come_back(self):
+    def test_files_go_in_and_come_back_with_their_folders(self):
         data = bytes(range(256)) * 3
-        run = self.run_dos(["COPY IN.BIN OUT.BIN >NUL"], {"in.bin": data})
+        run = self.run_dos(["COPY IN.BIN OUT.BIN >NUL", "COPY SUB\\DEEP\\IN.BIN SUB\\OUT.BIN >NUL"],
+                           {"in.bin": data, "sub/deep/in.bin": data[::-1]})
         self.assertEqual(run.files["IN.BIN"], data)
         self.assertEqual(run.files["OUT.BIN"], data)
+        self.assertEqual(run.file("sub/deep/in.bin"), data[::-1])
+        self.assertEqual(run.files["SUB/OUT.BIN"], data[::-1])
+        self.assertIsNone(run.file("NOSUCH.BIN"))
 
     def test_a_hung_program_is_killed(self):
         start = time.monotonic()
@@ -77,23 +83,46 @@ class FreeDosRig(RigCase, unittest.TestCase):
     def test_keys_are_typed_after_their_prompt(self):
         lines = ["ECHO first >COM1", "GETKEY"] + rig.exit_code_lines("K1.TXT")
         lines += ["ECHO second >COM1", "GETKEY"] + rig.exit_code_lines("K2.TXT")
+        # KEYS, the older name of STEPS, with plain lists of key names.
         run = rig.run_freedos(lines, {"GETKEY.COM": rig.helper("getkey")},
                               keys=[("first", ["shift-a"]), ("second", ["ret"])])
         self.assertEqual(rig.exit_code(run.files, "K1.TXT"), ord("A"))
         self.assertEqual(rig.exit_code(run.files, "K2.TXT"), 13)
         self.assertEqual(run.serial, b"first \r\nsecond \r\n")
+        self.assertEqual(run.marks, [len(b"first"), len(b"first \r\nsecond")])
+
+    def test_a_dump_step_saves_memory_while_the_program_waits(self):
+        # The batch's own environment holds the mark; GETKEY's output does
+        # not go to COM1, so the last key is typed until the batch goes on.
+        mark = "RIGMARK=%s" % os.getpid()
+        lines = ["SET " + mark, "ECHO ready >COM1", "GETKEY"] + rig.exit_code_lines("K1.TXT")
+        lines += ["GETKEY"] + rig.exit_code_lines("K2.TXT") + ["ECHO done >COM1"]
+        steps = [("ready", rig.Dump("waiting")), ("", rig.typed("Q")),
+                 ("", rig.KeysUntil("done", 0.5, "x"))]
+        run = rig.run_freedos(lines, {"GETKEY.COM": rig.helper("getkey")}, steps=steps)
+        self.assertEqual(len(run.dumps["waiting"]), 1 << 20)
+        self.assertIn(b"\0" + mark.encode("ascii") + b"\0", run.dumps["waiting"])
+        self.assertEqual(rig.exit_code(run.files, "K1.TXT"), ord("Q"))
+        self.assertEqual(rig.exit_code(run.files, "K2.TXT"), ord("x"))
+        self.assertEqual(len(run.marks), 3)
+        self.assertEqual(run.serial[run.marks[2] - 4:run.marks[2]], b"done")
 
     def test_a_prompt_that_never_comes_fails_the_run(self):
         with self.assertRaises(rig.RigError):
-            rig.run_freedos(["ECHO other >COM1"], keys=[("never", ["ret"])])
+            rig.run_freedos(["ECHO other >COM1"], steps=[("never", ["ret"])])
 
     def test_the_second_disk_takes_what_the_floppy_cannot(self):
-        # Two copies of 700 KB do not fit beside the system on the boot floppy.
+        # Two copies of 700 KB do not fit beside the system on the boot
+        # floppy; on a disk of 2.88 MB a third one put there first does.
         data = os.urandom(700 * 1024)
-        run = rig.run_freedos(["COPY BIG.BIN B:\\ONE.BIN >NUL", "COPY BIG.BIN B:\\TWO.BIN >NUL"],
-                              {"BIG.BIN": data}, second_disk=rig.empty_floppy)
+        run = rig.run_freedos(["COPY BIG.BIN B:\\ONE.BIN >NUL", "COPY BIG.BIN B:\\TWO.BIN >NUL",
+                               "COPY B:\\IN\\SEED.BIN B:\\THREE.BIN >NUL"],
+                              {"BIG.BIN": data, "B:IN/SEED.BIN": data[::-1]},
+                              second_disk=functools.partial(rig.empty_floppy, kilobytes=2880))
         self.assertEqual(run.files["B:ONE.BIN"], data)
         self.assertEqual(run.files["B:TWO.BIN"], data)
+        self.assertEqual(run.files["B:THREE.BIN"], data[::-1])
+        self.assertEqual(run.files["B:IN/SEED.BIN"], data[::-1])
 
 
 if __name__ == "__main__":

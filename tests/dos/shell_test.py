@@ -8,13 +8,6 @@ import env_judge
 from dosrig import rig
 
 
-def entries(block):
-    """The NAME=VALUE strings of an environment block's bytes."""
-    strings = block.split(b"\0")
-    assert block.endswith(b"\0\0"), block
-    return strings[:-2]
-
-
 def without(strings, name):
     return [s for s in strings if not s.startswith(name + b"=")]
 
@@ -49,12 +42,10 @@ class ShellCase:
             cls.dos = rig.run_dosbox(lines, files, timeout=90)
             cls.outputs = [cls.dos.files["OUT1.TXT"], cls.dos.files["OUT2.TXT"]]
         else:
-            # Behind the prompt the spinner's first turns: the wait has
-            # emptied the keyboard buffer by then.
-            spinning = "to continue... \\|/"
+            turning = env_judge.TURNING
             cls.dos = rig.run_freedos(lines, files, timeout=90,
-                                      keys=[("RUN1", []), (spinning, ["ret"]),
-                                            ("RUN2", []), (spinning, ["ret"])])
+                                      steps=[("RUN1", []), (turning, ["ret"]),
+                                             ("RUN2", []), (turning, ["ret"])])
             cls.outputs = cls.dos.serial.split(b"RUN2")
 
     @classmethod
@@ -63,12 +54,12 @@ class ShellCase:
         return ">OUT%d.TXT" % n if cls.system == rig.DOSBOX else ">COM1"
 
     def test_the_child_gets_the_own_environment_with_the_variable_and_the_prompt_last(self):
-        own = entries(self.dos.files["OWN.BIN"])
+        own = env_judge.list_strings(self.dos.files["OWN.BIN"])
         prompt = [s for s in own if s.startswith(b"PROMPT=")]
         self.assertEqual(prompt, [b"PROMPT=$P$G"])
         expected = without(without(own, b"AT") + [b"AT=X"], b"PROMPT")
         expected.append(b"PROMPT=[ARENA] $P$G")
-        self.assertEqual(self.dos.files["ENV.BIN"], b"".join(s + b"\0" for s in expected) + b"\0")
+        self.assertEqual(self.dos.files["ENV.BIN"], env_judge.block_bytes(expected))
 
     def test_the_banner_comes_before_the_shell_and_code_0_after_it(self):
         self.assertIn(b"\r\n" + env_judge.BANNER + b"\r\nShell() returned DOS code 0\r\n",

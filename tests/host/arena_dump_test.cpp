@@ -330,6 +330,30 @@ TEST_F(ArenaDumpTest, Cp437BecomesUtf8AndLineEndsStay) {
     for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8(c.cp437), c.utf8);
 }
 
+TEST_F(ArenaDumpTest, Cp437ScreenViewIsWhatTheConsoleShows) {
+    const struct { std::string cp437; std::string screen; } cases[] = {
+        // The Enter prompt: LF CR opens a fresh line, 11h D9h are the key's glyphs.
+        {"After\r\n\n\rPress Enter\x11\xD9 to continue... \\|/",
+         "After\n\nPress Enter\u25C4\u2518 to continue... \\|/"},
+        {"A\r\nB\nC\n\n\r\n", "A\nB\nC\n\n\n"},
+        {"\n\r\x07*** No room", "\n*** No room"},       // the bell draws nothing
+        {"12345\rab", "ab345"},                           // CR: column 1, then overwritten
+        {"abc\x08\x08X\x08\x08\x08\x08Y", "YXc"},        // BS stops at column 1
+        {"a\tb\x01\t|", "a       b\u263A      |"},       // tab stops every 8 columns
+        {"\x1B[44;1mBox\x1B[0m\r\n", "Box\n"},          // an ANSI driver's colours
+        {"\x1B(x\x1B", "\u2190(x\u2190"},                 // ESC without [ is a glyph
+        {std::string("\0\xB3\xC4\xC9\xCD\xBB", 6), " \u2502\u2500\u2554\u2550\u2557"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Cp437ToUtf8(c.cp437, Cp437View::Screen), c.screen) << c.cp437;
+    }
+    // Printable bytes are the same glyphs in both views.
+    std::string printable;
+    for (int byte = 0x20; byte < 0x100; ++byte) printable += static_cast<char>(byte);
+    EXPECT_EQ(Cp437ToUtf8(printable, Cp437View::Screen), Cp437ToUtf8(printable));
+}
+
 TEST_F(ArenaDumpTest, Utf8OptionTranslatesTheWholeReport) {
     sim::Layout layout = sim::BuildDos();
     // A name with box-drawing and control bytes, as a damaged or odd

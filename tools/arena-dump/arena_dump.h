@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/arena-dump/cp437_utf8.h"
+
 // Exit codes.
 enum DumpExit : int {
     DumpOk = 0,           // a chain that ends at a "Z" header
@@ -41,10 +43,6 @@ uint16_t ConventionalTop();
 // The lowest paragraph below `top` that starts a chain of sound headers
 // reaching `top` (see first_mcb_search.cpp); false when there is none.
 bool FindFirstMcb(uint16_t top, uint16_t& segment);
-
-// The bytes of a code-page-437 text in UTF-8.  CR LF stays; every other
-// control byte becomes the glyph the PC shows for it, 00h a blank.
-std::string Cp437ToUtf8(const std::string& text);
 
 // The whole command: ARGS without the program name; the report goes to
 // OUT, messages to ERR.  Gives the exit code.

@@ -1,4 +1,7 @@
-#include "tools/arena-dump/arena_dump.h"
+#include "tools/arena-dump/cp437_utf8.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -52,10 +55,68 @@ void AppendUtf8(std::string& out, uint16_t code) {
     }
 }
 
+// The console's screen, one row at a time: the glyphs drawn on the
+// current row and the cursor's column in it.
+class Screen {
+public:
+    explicit Screen(std::string& out) : out_(out) {}
+
+    void Write(const std::string& text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const uint8_t byte = static_cast<uint8_t>(text[i]);
+            switch (byte) {
+            case Bell: break;
+            case Backspace: if (column_ > 0) --column_; break;
+            case CarriageReturn: column_ = 0; break;
+            case LineFeed: EndRow(); break;
+            case Tab: do Put(' '); while (column_ % TabStop != 0); break;
+            case Escape:
+                if (i + 1 < text.size() && text[i + 1] == '[') {
+                    i += 2;
+                    while (i < text.size() && !IsFinalByte(static_cast<uint8_t>(text[i]))) ++i;
+                    break;
+                }
+                Put(Cp437[byte]);
+                break;
+            default: Put(Cp437[byte]);
+            }
+        }
+        for (uint16_t glyph : row_) AppendUtf8(out_, glyph);
+    }
+
+private:
+    static constexpr uint8_t Bell = 0x07, Backspace = 0x08, Tab = 0x09, LineFeed = 0x0A,
+                         CarriageReturn = 0x0D, Escape = 0x1B;
+    static constexpr size_t TabStop = 8;
+
+    static bool IsFinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+    void Put(uint16_t glyph) {
+        if (column_ < row_.size()) row_[column_] = glyph;
+        else row_.push_back(glyph);
+        ++column_;
+    }
+
+    void EndRow() {
+        for (uint16_t glyph : row_) AppendUtf8(out_, glyph);
+        out_ += '\n';
+        row_.clear();
+        column_ = 0;
+    }
+
+    std::string& out_;
+    std::vector<uint16_t> row_;
+    size_t column_ = 0;
+};
+
 }  // namespace
 
-std::string Cp437ToUtf8(const std::string& text) {
+std::string Cp437ToUtf8(const std::string& text, Cp437View view) {
     std::string out;
+    if (view == Cp437View::Screen) {
+        Screen(out).Write(text);
+        return out;
+    }
     for (size_t i = 0; i < text.size(); ++i) {
         uint8_t byte = static_cast<uint8_t>(text[i]);
         if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
