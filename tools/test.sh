@@ -16,4 +16,5 @@ ctest --preset fuzz
 # run side by side.
 cmake --preset dos
 cmake --build --preset dos -j"$jobs"
-ctest --preset dos -j"$jobs"
+# QEMU and DOSBox runs are timed: at most four side by side.
+ctest --preset dos -j"$(( jobs < 4 ? jobs : 4 ))"
