@@ -1,9 +1,14 @@
-// Entry of ARENA.COM and its interrupt handlers.  DOS enters at 100h with
+// Entry of ARENA.COM.  DOS enters at 100h with
 // CS = DS = ES = SS = the PSP's segment and the largest free block.
         .code16
         .section .text.start, "ax"
         .globl _start
 _start:
+        jmp     .Lstart
+
+        // The resident part (resident.S) lies between the jump and here.
+        .section .text.arena_start, "ax"
+.Lstart:
         cld
         // Enough memory for image and stack?  PSP word 2 is the segment
         // just above the block DOS gave us.
@@ -42,18 +47,6 @@ _start:
 .Lno_memory_text:
         .ascii  "Not enough memory\r\n$"
 
-// INT 1Bh (Ctrl-Break from the BIOS) and INT 23h (Ctrl-C from DOS): note
-// the break; the console's key read acts on it.
-        .globl  BreakHandler
-BreakHandler:
-        movb    $1, %cs:BreakFlag
-        iret
-
-// INT 24h: fail the DOS call instead of asking Abort, Retry, Fail, so
-// that the failed write reaches the runtime's error report.
-        .globl  CriticalErrorHandler
-CriticalErrorHandler:
-        movb    $3, %al
-        iret
+// The INT 1Bh, 23h and 24h handlers are in the resident part (resident.S).
 
         .section .note.GNU-stack, "", @progbits
