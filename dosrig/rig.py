@@ -152,7 +152,7 @@ cycles=max
 nosound=true
 [speaker]
 pcspeaker=false
-[autoexec]
+{settings}[autoexec]
 mount c "{folder}"
 c:
 CALL RUN.BAT
@@ -160,10 +160,12 @@ exit
 """
 
 
-def run_dosbox(lines, files=None, timeout=60):
+def run_dosbox(lines, files=None, timeout=60, settings=""):
     """Runs LINES as C:\\RUN.BAT in DOSBox, with a temporary folder as C:.
 
-    FILES maps DOS file names to bytes put into C:\\ first.  Returns a Run
+    FILES maps DOS file names to bytes put into C:\\ first.  SETTINGS are
+    lines of DOSBox configuration added before the autoexec section, such
+    as "[dos]\\nxms=false\\n".  Returns a Run
     with every file of C:\\ afterwards, keyed by upper-case name.  DOSBox
     keeps its autoexec section in a small fixed buffer, hence the batch file.
     """
@@ -173,7 +175,7 @@ def run_dosbox(lines, files=None, timeout=60):
         _put(folder, dict(files or {}, **{"RUN.BAT": dos_text(["@ECHO OFF"] + list(lines))}))
         conf = os.path.join(tmp, "dosbox.conf")
         with open(conf, "w") as f:
-            f.write(DOSBOX_CONF.format(folder=folder))
+            f.write(DOSBOX_CONF.format(folder=folder, settings=settings))
         # DOSBox keeps its own settings under $HOME: give it the temporary one.
         env = dict(os.environ, HOME=tmp, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         status, log = run_process(["dosbox", "-conf", conf, "-noconsole"], timeout,
