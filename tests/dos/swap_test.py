@@ -15,11 +15,15 @@ directory.  The runs:
                   FreeDOS); the shell runs with ARENA whole
   4  KID TSR      the shell stays resident above the resident part (last:
                   it leaves memory taken)
+
+Runs 1 and 3 run under STKPEEK.COM, which finds in ARENA's freed memory
+how much of the resident stack the whole swap used, the reload included.
 """
 
 import os
-import tempfile
+import re
 import subprocess
+import tempfile
 import unittest
 
 import env_judge
@@ -45,6 +49,12 @@ def report(data):
             "FILE": None if fields[b"FILE"] == b"-" else fields[b"FILE"].decode()}
 
 
+def resident_end():
+    """__resident_end of ARENA.COM, from the linker map beside it."""
+    with open(os.path.join(os.path.dirname(rig.arena_com_path()), "ARENA.MAP")) as f:
+        return int(re.search(r"0x([0-9a-f]+) +__resident_end = \.", f.read()).group(1), 16)
+
+
 def full_floppy(path):
     """A 1.44 MB floppy image with not one byte free."""
     rig.empty_floppy(path)
@@ -66,7 +76,7 @@ class SwapSession:
     def setUpClass(cls):
         d = cls.drive
         files = {name.upper() + ".COM": rig.helper(name)
-                 for name in ("swapkid", "stderr", "xmsfree", "vector")}
+                 for name in ("swapkid", "stderr", "stkpeek", "xmsfree", "vector")}
         files["ARENA.COM"] = rig.arena_com()
         lines = ["SET PROMPT=$P$G", "MD SWAPDIR", "SET TEMP=%s\\SWAPDIR" % d,
                  "SET COMSPEC=%s\\SWAPKID.COM" % d]
@@ -75,13 +85,16 @@ class SwapSession:
             files["KEYFEED.COM"] = rig.helper("keyfeed")
             lines.append("KEYFEED +9 ENTER *60")
         lines += cls.state(0)
-        lines += ["SWAPKID", "REN KID.TXT DIRECT.TXT"]  # from the prompt
+        # From the prompt, under STKPEEK as runs 1 and 3 are.
+        lines += ["%s\\STKPEEK.COM 100 %s\\SWAPKID.COM" % (d, d), "REN KID.TXT DIRECT.TXT"]
         keys = []
         for n in cls.runs:
             kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR"}[n]
             arena = "%s\\ARENA.COM KID %s" % (d, kid)
             if n in (2, 4):
                 arena = "%s\\STDERR.COM %s\\ERR%d.TXT %s" % (d, d, n, arena)
+            else:
+                arena = "%s\\STKPEEK.COM %X %s" % (d, resident_end(), arena)
             if cls.system == rig.DOSBOX:
                 output = ">%s\\OUT%d.TXT" % (d, n)
             else:
@@ -95,6 +108,8 @@ class SwapSession:
                 lines.append(d)
             lines += rig.exit_code_lines("RC%d.TXT" % n)
             lines += ["REN KID.TXT KID%d.TXT" % n, "SET TEMP=%s\\SWAPDIR" % d]
+            if n in (1, 3):
+                lines.append("REN STACK.TXT STACK%d.TXT" % n)
             lines += cls.state(n)
         lines.append("SET COMSPEC=%s\\COMMAND.COM" % d)
         if cls.system == rig.DOSBOX:
@@ -134,9 +149,12 @@ class SwapSession:
         shortfall = (self.direct["FREE"] - kid["FREE"]) * 16
         self.assertGreater(shortfall, 0)
         self.assertLessEqual(shortfall, TARGET)
-        # The exec ran on the resident stack, which kept fill bytes below.
+        # The exec ran on the resident stack, which kept fill bytes below,
+        # also after the reload.
         self.assertGreater(kid["STACK"], 0)
-        self.assertLess(kid["STACK"], STACK_BYTES - 8)
+        whole_swap = int(self.dos.files["STACK1.TXT"].split()[1], 16)
+        self.assertGreaterEqual(whole_swap, kid["STACK"])
+        self.assertLess(whole_swap, STACK_BYTES - 8)
         if self.file:
             self.assertIsNotNone(kid["FILE"])
         else:
