@@ -299,8 +299,9 @@ def empty_floppy(path):
                    check=True, timeout=60)
 
 
-def run_qemu(boot, folder, timeout, second=None, play=None, qexit=True):
-    """Boots the floppy image BOOT (SECOND as B:) in QEMU, in FOLDER, with
+def run_qemu(boot, folder, timeout, second=None, play=None, qexit=True, second_readonly=False):
+    """Boots the floppy image BOOT (SECOND as B:, write-protected with
+    SECOND_READONLY) in QEMU, in FOLDER, with
     COM1 going into FOLDER/serial.txt.  PLAY(monitor, serial_path, stop),
     when given, drives the machine through the QEMU monitor from a thread;
     STOP is set once QEMU has ended, and what PLAY raises is a failure.
@@ -311,7 +312,8 @@ def run_qemu(boot, folder, timeout, second=None, play=None, qexit=True):
     command = ["qemu-system-i386", "-display", "none", "-m", "16", "-no-reboot",
                "-drive", "file=%s,format=raw,if=floppy,index=0" % boot]
     if second:
-        command += ["-drive", "file=%s,format=raw,if=floppy,index=1" % second]
+        command += ["-drive", "file=%s,format=raw,if=floppy,index=1%s"
+                    % (second, ",readonly=on" if second_readonly else "")]
     command += ["-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
                 "-serial", "file:" + serial_path]
     stop = threading.Event()
@@ -351,14 +353,15 @@ def _play(play, monitor_path, serial_path, stop, failures):
         failures.append("QEMU monitor: %s" % error)
 
 
-def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None):
+def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None,
+                second_readonly=False):
     """Boots a copy of the FreeDOS floppy with LINES as AUTOEXEC.BAT.
 
     FILES maps names to bytes put on A:\\.  QEXIT ends the run as the batch's
     last line.  KEYS is a list of (text, [QEMU key names]) steps for
     _send_keys.  SECOND_DISK makes the image of B: at the path it is given
-    (empty_floppy, for outputs the boot floppy has no room for).  Returns a
-    Run.
+    (empty_floppy, for outputs the boot floppy has no room for); with
+    SECOND_READONLY the drive is write-protected.  Returns a Run.
     """
     with tempfile.TemporaryDirectory(prefix="arena-freedos-") as tmp:
         boot = boot_floppy(os.path.join(tmp, "a.img"))
@@ -377,7 +380,8 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None):
             second = os.path.join(tmp, "b.img")
             second_disk(second)
         play = functools.partial(_send_keys, keys) if keys else None
-        status, serial, failures = run_qemu(boot, tmp, timeout, second, play)
+        status, serial, failures = run_qemu(boot, tmp, timeout, second, play,
+                                            second_readonly=second_readonly)
         result = {}
         _mcopy_out(boot, os.path.join(tmp, "a"), "", result)
         if second:

@@ -11,8 +11,9 @@ directory.  The runs:
   1  KID NONE     the rest saved to XMS or a file in TEMP
   2  KID CORRUPT  the saved file damaged by the shell (file sessions)
   3  KID NONE     no medium: XMS off, TEMP missing, the current drive
-                  write-protected (DOSBox's Z:) or full (a full B: on
-                  FreeDOS); the shell runs with ARENA whole
+                  write-protected (DOSBox's Z:, a write-protected B: on
+                  FreeDOS: the INT 24h handler fails the call) or full (a
+                  full B: on FreeDOS); the shell runs with ARENA whole
   4  KID TSR      the shell stays resident above the resident part (last:
                   it leaves memory taken)
 
@@ -69,6 +70,8 @@ class SwapSession:
     system = None
     drive = None
     settings = ""
+    second_disk = None
+    second_readonly = False
     runs = ()       # which of the runs above the session makes
     file = True     # the medium of run 1 is a file
 
@@ -117,7 +120,8 @@ class SwapSession:
             cls.outputs = {n: cls.dos.files["OUT%d.TXT" % n] for n in cls.runs}
         else:
             cls.dos = rig.run_freedos(lines, files, timeout=150, keys=keys,
-                                      second_disk=full_floppy)
+                                      second_disk=cls.second_disk,
+                                      second_readonly=cls.second_readonly)
             cls.outputs = {}
             for n in cls.runs:
                 # FreeDOS's ECHO keeps the blank before the ">".
@@ -191,9 +195,9 @@ class SwapSession:
         self.assertEqual(rig.exit_code(self.dos.files, "RC3.TXT"), 0)
         self.assertGreater((self.direct["FREE"] - self.kid(3)["FREE"]) * 16, WHOLE_AT_LEAST)
         self.expect_nothing_left(3)
-        # Nothing was made on the full drive either.
+        # Nothing was made on the other drive either.
         self.assertEqual([name for name in self.dos.files if name.startswith("B:")],
-                         ["B:FILL.BIN"] if self.system == rig.FREEDOS else [])
+                         ["B:FILL.BIN"] if self.second_disk is full_floppy else [])
 
 
 class DosBoxXms(SwapSession, unittest.TestCase):
@@ -215,7 +219,15 @@ class FreeDos(SwapSession, unittest.TestCase):
     system = rig.FREEDOS
     drive = "A:"
     runs = (1, 2, 3, 4)
-    other_drive = "B:"  # the full floppy
+    other_drive = "B:"
+    second_disk = staticmethod(full_floppy)
+    second_readonly = False
+
+
+class FreeDosWriteProtected(FreeDos):
+    runs = (1, 3, 4)
+    second_disk = staticmethod(rig.empty_floppy)
+    second_readonly = True
 
 
 if __name__ == "__main__":
