@@ -9,8 +9,9 @@
 ;   FILE name    the first file in the directory that TEMP names, or "-"
 ;
 ; The variable KID chooses what else it does: CORRUPT flips the byte at
-; offset 800h of that file; TSR stays resident (INT 21h AH=31h) with its
-; PSP and code.  Exit code 0; 1 when something fails.
+; offset 800h of that file; TSR sets the cursor shape to 0D0Eh and stays
+; resident (INT 21h AH=31h) with its PSP and code.  Exit code 0; 1 when
+; something fails.
         org     100h
         mov     sp,stack_top
         mov     bx,(stack_top - $$ + 100h + 15) / 16
@@ -35,7 +36,10 @@
         jne     done
         call    corrupt
         jmp     done
-stay:   mov     dx,(stack_top - $$ + 100h + 15) / 16
+stay:   mov     cx,0D0Eh
+        mov     ah,01h
+        int     10h
+        mov     dx,(stack_top - $$ + 100h + 15) / 16
         mov     ax,3100h
         int     21h
 

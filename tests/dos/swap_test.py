@@ -79,7 +79,7 @@ class SwapSession:
     def setUpClass(cls):
         d = cls.drive
         files = {name.upper() + ".COM": rig.helper(name)
-                 for name in ("swapkid", "stderr", "stkpeek", "xmsfree", "vector")}
+                 for name in ("swapkid", "stderr", "stkpeek", "xmsfree", "vector", "cursor")}
         files["ARENA.COM"] = rig.arena_com()
         lines = ["SET PROMPT=$P$G", "MD SWAPDIR", "SET TEMP=%s\\SWAPDIR" % d,
                  "SET COMSPEC=%s\\SWAPKID.COM" % d]
@@ -132,19 +132,23 @@ class SwapSession:
     @classmethod
     def state(cls, n):
         """Lines that record, after run N, the XMS free size, the vectors
-        ARENA hooks and the first file in TEMP's directory."""
+        ARENA hooks, the cursor shape and the first file in TEMP's
+        directory."""
         lines = ["XMSFREE >XMS%d.TXT" % n, "VECTOR 1B >V%d.TXT" % n,
-                 "VECTOR 23 >>V%d.TXT" % n, "VECTOR 24 >>V%d.TXT" % n]
+                 "VECTOR 23 >>V%d.TXT" % n, "VECTOR 24 >>V%d.TXT" % n, "CURSOR >C%d.TXT" % n]
         return lines + ["SET KID=", "SWAPKID", "REN KID.TXT LIST%d.TXT" % n]
 
     def kid(self, n):
         return report(self.dos.files["KID%d.TXT" % n])
 
     def expect_nothing_left(self, n):
-        """After run N: the XMS free size and the vectors as before, no file
+        """After run N: the XMS free size, the vectors and the cursor shape
+        as before (the resident shell of run 4 changes the shape), no file
         in TEMP's directory."""
         self.assertEqual(self.dos.files["XMS%d.TXT" % n], self.dos.files["XMS0.TXT"])
         self.assertEqual(self.dos.files["V%d.TXT" % n], self.dos.files["V0.TXT"])
+        self.assertEqual(self.dos.files["C%d.TXT" % n], self.dos.files["C0.TXT"])
+        self.assertRegex(self.dos.files["C0.TXT"], rb"^[0-9A-F]{4}\r\n$")
         self.assertRegex(self.dos.files["V0.TXT"], rb"^([0-9A-F]{4}:[0-9A-F]{4}\r\n){3}$")
         self.assertIsNone(report(self.dos.files["LIST%d.TXT" % n])["FILE"])
 
