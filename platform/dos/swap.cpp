@@ -97,9 +97,13 @@ bool DosCurrentDirectory(uint8_t drive, char* directory) {
 }
 
 uint16_t DosAllocationStrategy() {
-    uint16_t ax = 0x5800;
-    asm volatile("int $0x21" : "+a"(ax) : : "memory", "cc");
-    return ax;
+    uint16_t ax = 0x5800, carry;
+    asm volatile("int $0x21\n\t"
+                 "sbbw %0, %0"
+                 : "=r"(carry), "+a"(ax)
+                 :
+                 : "memory", "cc");
+    return carry ? 0 : ax;  // first fit where DOS knows no strategies
 }
 
 void DosSetAllocationStrategy(uint16_t strategy) {
