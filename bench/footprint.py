@@ -6,11 +6,16 @@ beside this file) twice in one session: straight from the shell, and as
 ARENA.COM's temporary shell (COMSPEC naming it in the master environment,
 the Enter prompt answered by typed keys).  MEMMAP reports the largest free
 block and the MCB chain; the difference between the two largest free
-blocks is what ARENA costs, split into ARENA's own block, its environment
+blocks is what ARENA costs, split into ARENA's own block (while the shell
+runs: the resident part, the rest being swapped out), its environment
 block, the environment copy it hands the shell, and the growth of the
-shell's own environment block (the copy holds the longer PROMPT).
+shell's own environment block (the copy holds the longer PROMPT).  MEMMAP
+also reports how much of ARENA's resident stack is in use while it runs.
 
-    python3 -m bench.footprint [--com FILE] [--system dosbox|freedos]
+Three cases: DOSBox with its XMS driver (the rest goes to XMS), DOSBox
+with xms=false (to a file), FreeDOS (no XMS driver on the floppy: a file).
+
+    python3 -m bench.footprint [--com FILE] [--case dosbox-xms|dosbox-file|freedos]
 
 Needs ARENA.COM built (cmake --preset dos && cmake --build --preset dos),
 nasm, DOSBox, QEMU and mtools, as the real-DOS tests do.
@@ -23,18 +28,26 @@ from dosrig import rig
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# The issue's targets, on DOSBox.
-COM_TARGET = 6144
-OWN_BLOCK_TARGET = 14848
-DIFFERENCE_TARGET = 15872
+# The shell gets at most this much less than a program started from the
+# prompt, in every case.
+DIFFERENCE_TARGET = 2048
+
+# name: (system, DOSBox settings)
+CASES = {
+    "dosbox-xms": (rig.DOSBOX, ""),
+    "dosbox-file": (rig.DOSBOX, "[dos]\nxms=false\n"),
+    "freedos": (rig.FREEDOS, ""),
+}
 
 
 class Map:
-    """One MEMMAP report: FREE, SELF, PARENT (segment, environment word) and
-    MCBS (header segment, owner, paragraphs)."""
+    """One MEMMAP report: FREE, SELF, PARENT (segment, environment word),
+    PSTACK (the parent's resident stack in use) and MCBS (header segment,
+    owner, paragraphs)."""
 
     def __init__(self, text):
         self.free = None
+        self.pstack = None
         self.self = self.parent = None
         self.mcbs = []
         for line in text.decode("cp437", "replace").splitlines():
@@ -49,6 +62,8 @@ class Map:
                 self.self = tuple(numbers)
             elif words[:1] == ["PARENT"] and len(numbers) == 2:
                 self.parent = tuple(numbers)
+            elif words[:1] == ["PSTACK"] and len(numbers) == 1:
+                self.pstack = numbers[0]
             elif words[:1] == ["MCB"] and len(numbers) == 3:
                 self.mcbs.append(tuple(numbers))
         if self.free is None or self.self is None or self.parent is None or not self.mcbs:
@@ -62,7 +77,8 @@ class Map:
         raise rig.RigError("no block at %04X" % segment)
 
 
-def run(system, com, helper):
+def run(case, com, helper):
+    system, settings = CASES[case]
     drive = "C:" if system == rig.DOSBOX else "A:"
     files = {"ARENA.COM": com, "MEMMAP.COM": helper}
     lines = ["SET PROMPT=$P$G", "SET COMSPEC=%s\\MEMMAP.COM" % drive]
@@ -76,7 +92,7 @@ def run(system, com, helper):
         lines += ["MEMMAP >DIRECT.TXT", "ECHO RUN >COM1", "ARENA PROMPT $P$G >COM1"]
     lines.append("SET COMSPEC=%s\\COMMAND.COM" % drive)
     if system == rig.DOSBOX:
-        dos = rig.run_dosbox(lines, files, timeout=120)
+        dos = rig.run_dosbox(lines, files, timeout=120, settings=settings)
         shell_output = dos.files["ARENA.TXT"]
     else:
         dos = rig.run_freedos(lines, files, timeout=120,
@@ -98,7 +114,7 @@ def footprint(direct, shell):
         ("largest free block, program started from the shell", direct.free * 16, None),
         ("largest free block, program started as ARENA's shell", shell.free * 16, None),
         ("difference", difference, DIFFERENCE_TARGET),
-        ("  ARENA's own block: MCB, PSP, image, bss, stack", own, OWN_BLOCK_TARGET),
+        ("  ARENA's own block while the shell runs, with its MCB", own, None),
         ("  ARENA's environment block, with its MCB", environment, None),
         ("  the environment copy for the shell, with its MCB", copy_bytes, None),
         ("  the shell's environment block, grown by the copy", growth, None),
@@ -106,28 +122,29 @@ def footprint(direct, shell):
         # largest free block (FreeDOS does so with the copy).
         ("  other, less what lies in holes outside the largest block",
          difference - own - environment - copy_bytes - growth, None),
+        ("ARENA's resident stack in use while the shell runs", shell.pstack, None),
     ]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--com", help="the ARENA.COM to measure (default: the dos build's)")
-    parser.add_argument("--system", choices=rig.SYSTEMS, action="append",
-                        help="dosbox or freedos (default: both)")
+    parser.add_argument("--case", choices=sorted(CASES), action="append",
+                        help="dosbox-xms, dosbox-file or freedos (default: all three)")
     args = parser.parse_args()
     path = args.com or rig.arena_com_path()
     with open(path, "rb") as f:
         com = f.read()
     helper = rig.assemble(os.path.join(HERE, "memmap.asm"))
-    systems = args.system or list(rig.SYSTEMS)
-    columns = {system: footprint(*run(system, com, helper)) for system in systems}
+    cases = args.case or list(CASES)
+    columns = {case: footprint(*run(case, com, helper)) for case in cases}
 
-    print("ARENA.COM: %d bytes (target %d)" % (len(com), COM_TARGET))
+    print("ARENA.COM: %d bytes" % len(com))
     print()
-    print("%-56s" % "bytes" + "".join("%10s" % s for s in systems) + "   target (DOSBox)")
-    for i, (label, _, target) in enumerate(columns[systems[0]]):
-        row = "%-56s" % label + "".join("%10d" % columns[s][i][1] for s in systems)
-        print(row + ("   %d" % target if target else ""))
+    print("%-58s" % "bytes" + "".join("%12s" % c for c in cases) + "   target")
+    for i, (label, _, target) in enumerate(columns[cases[0]]):
+        row = "%-58s" % label + "".join("%12d" % columns[c][i][1] for c in cases)
+        print(row + ("   at most %d" % target if target else ""))
 
 
 if __name__ == "__main__":

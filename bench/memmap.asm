@@ -5,6 +5,9 @@
 ;                     with BX = FFFFh), after shrinking its own block
 ;   SELF ssss eeee    its PSP segment and its environment segment
 ;   PARENT ssss eeee  its parent's PSP segment and that PSP's word 2Ch
+;   PSTACK nnnn       bytes in use at the end of the parent's block, down to
+;                     the first run of 8 fill bytes (A5h): with ARENA as the
+;                     parent and swapped out, its resident stack's use so far
 ;   MCB ssss oooo pppp  per arena header from the first one DOS reports:
 ;                     header segment, owner, size in paragraphs
 ; The walk stops after a header whose type is not M, or after 1000.
@@ -42,6 +45,35 @@
         mov     es,[16h]
         mov     ax,[es:2Ch]
         call    hex
+        call    line_end
+
+        mov     si,pstack_text
+        call    text
+        mov     ax,[16h]
+        dec     ax
+        mov     es,ax
+        mov     di,[es:3]               ; the parent's paragraphs
+        inc     ax
+        mov     es,ax
+        shl     di,4
+        mov     bx,di                   ; the end of its block
+        xor     cx,cx
+.down:  cmp     di,100h
+        jbe     .none
+        dec     di
+        cmp     byte [es:di],0A5h
+        jne     .used
+        inc     cx
+        cmp     cx,8
+        jb      .down
+        lea     ax,[di+8]
+        sub     bx,ax
+        mov     ax,bx
+        jmp     .show
+.used:  xor     cx,cx
+        jmp     .down
+.none:  mov     ax,0FFFFh
+.show:  call    hex
         call    line_end
 
         mov     ah,52h
@@ -109,6 +141,7 @@ line_end:
 free_text:      db      'FREE $'
 self_text:      db      'SELF $'
 parent_text:    db      'PARENT $'
+pstack_text:    db      'PSTACK $'
 mcb_text:       db      'MCB $'
 blank_text:     db      ' $'
 line_end_text:  db      13,10,'$'

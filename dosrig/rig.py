@@ -191,7 +191,7 @@ cycles=max
 nosound=true
 [speaker]
 pcspeaker=false
-[autoexec]
+{settings}[autoexec]
 mount c "{folder}"
 c:
 CALL RUN.BAT
@@ -199,12 +199,14 @@ exit
 """
 
 
-def run_dosbox(lines, files=None, timeout=60):
+def run_dosbox(lines, files=None, timeout=60, settings=""):
     """Runs LINES as C:\\RUN.BAT in DOSBox, with a temporary folder as C:.
 
-    FILES maps DOS paths to bytes put onto C:\\ first.  Returns a Run with
-    every file of C:\\ afterwards.  DOSBox keeps its autoexec section in a
-    small fixed buffer, hence the batch file.
+    FILES maps DOS paths to bytes put onto C:\\ first.  SETTINGS are lines
+    of DOSBox configuration put before the autoexec section, such as
+    "[dos]\\nxms=false\\n".  Returns a Run with every file of C:\\
+    afterwards.  DOSBox keeps its autoexec section in a small fixed buffer,
+    hence the batch file.
     """
     with tempfile.TemporaryDirectory(prefix="arena-dosbox-") as tmp:
         folder = os.path.join(tmp, "c")
@@ -212,7 +214,7 @@ def run_dosbox(lines, files=None, timeout=60):
         _put(folder, dict(files or {}, **{"RUN.BAT": batch(lines)}))
         conf = os.path.join(tmp, "dosbox.conf")
         with open(conf, "w") as f:
-            f.write(DOSBOX_CONF.format(folder=folder))
+            f.write(DOSBOX_CONF.format(folder=folder, settings=settings))
         # DOSBox keeps its own settings under $HOME: give it the temporary one.
         env = dict(os.environ, HOME=tmp, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         status, log = run_process(["dosbox", "-conf", conf, "-noconsole"], timeout,
@@ -463,7 +465,8 @@ def _disks(tmp, lines, files, second_disk):
     return images["A"], images["B"]
 
 
-def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, steps=None):
+def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, steps=None,
+                second_readonly=False):
     """Boots a copy of the FreeDOS floppy with LINES as AUTOEXEC.BAT.
 
     FILES maps DOS paths ("NAME", "DIR/NAME"; "B:NAME" for the second disk)
@@ -473,8 +476,8 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, step
     QEMU key names), typed(text), Dump(name) or KeysUntil; each text is
     looked for behind the previous step's, and every step must have acted
     before QEMU ends.  SECOND_DISK(path) makes the image of B: at the path
-    it is given (empty_floppy, for what the boot floppy has no room for).
-    Returns a Run.
+    it is given (empty_floppy, for what the boot floppy has no room for);
+    SECOND_READONLY write-protects it.  Returns a Run.
     """
     if keys is not None and steps is not None:
         raise ValueError("give STEPS or KEYS, not both")
@@ -485,7 +488,8 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, step
         command = ["qemu-system-i386", "-display", "none", "-m", "16", "-no-reboot",
                    "-drive", "file=%s,format=raw,if=floppy,index=0" % boot]
         if second:
-            command += ["-drive", "file=%s,format=raw,if=floppy,index=1" % second]
+            command += ["-drive", "file=%s,format=raw,if=floppy,index=1%s"
+                        % (second, ",readonly=on" if second_readonly else "")]
         command += ["-boot", "a", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
                     "-serial", "file:" + serial_path]
         run = Run({})

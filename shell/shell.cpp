@@ -3,13 +3,14 @@
 #include "environment/path_parts.h"
 #include "environment/process_context.h"
 #include "platform/dos.h"
-#include "runtime/exec.h"
 #include "platform/memory.h"
+#include "platform/swap.h"
 #include "runtime/runtime.h"
 #include "runtime/text_output.h"
 #include "shell/banner.h"
 #include "shell/dos_memory.h"
 #include "shell/shell_texts.h"
+#include "shell/swap_exec.h"
 
 namespace {
 
@@ -56,7 +57,11 @@ int16_t Shell(const EnvString& prompt) {
     const uint16_t copyLength = static_cast<uint16_t>(EnvUsedSize(Context.CurrentEnvSeg) + 1);
     // Room for a PROMPT entry added to a copy that held none.
     int32_t size = static_cast<int32_t>(shellPrompt.length) + copyLength + 8;
+    // From the top of memory, so that the child's block stays whole.
+    const uint16_t strategy = DosAllocationStrategy();
+    DosSetAllocationStrategy(LastFitStrategy);
     DosAllocate(size, copySegment);
+    DosSetAllocationStrategy(strategy);
     if (copySegment == 0) return InsufficientMemory;
     if (size < copyLength) {  // a fallback block too small for the copy
         ReleaseCopy();
@@ -75,7 +80,7 @@ int16_t Shell(const EnvString& prompt) {
     WriteShellBanner();
     EnvString tail;
     tail.Clear();
-    const int16_t code = ExecProgram(Context.ComSpecPath, tail);
+    const int16_t code = SwapExecProgram(Context.ComSpecPath, tail);
     PointPspAt(Context.CurrentEnvSeg);
     PopExitHook(ReleaseCopyOnExit);
     ReleaseCopy();

@@ -8,8 +8,19 @@ StackSize = 8096;
 SECTIONS
 {
     . = 0x100;
-    .text : {
+    /* The jump at 100h, then the part that stays in memory while a child
+       runs with the rest saved away (resident.S), its stack last. */
+    .resident : {
         KEEP(*(.text.start))
+        KEEP(*(.resident.text))
+        KEEP(*(.resident.data .resident.data.*))
+        . = ALIGN(16);
+        KEEP(*(.resident.stack))
+        . = ALIGN(16);
+        __resident_end = .;
+    }
+    __resident_paragraphs = __resident_end / 16;
+    .text : {
         *(.text .text.*)
     }
     .rodata : { *(.rodata .rodata.*) }
@@ -26,6 +37,10 @@ SECTIONS
     __stack_top = __bss_end + StackSize;
     __program_paragraphs = (__stack_top + 15) / 16;
     ASSERT(__stack_top <= 0xFFF0, "image and stack do not fit in 64 KiB")
+    /* What leaves memory while a child runs: the block above the resident
+       part, in bytes and in words. */
+    __swap_bytes = __program_paragraphs * 16 - __resident_end;
+    __swap_words = __swap_bytes / 2;
 
     /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) }
 }

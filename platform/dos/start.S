@@ -1,10 +1,17 @@
-// Entry of ARENA.COM and its interrupt handlers.  DOS enters at 100h with
+// Entry of ARENA.COM.  DOS enters at 100h with
 // CS = DS = ES = SS = the PSP's segment and the largest free block.
 #undef i386  // the preprocessor's, not the .arch name
         .code16
         .section .text.start, "ax"
         .globl _start
 _start:
+        .arch   i8086
+        jmp     .Lstart
+        .arch   i386
+
+        // The resident part (resident.S) lies between the jump and here.
+        .section .text.arena_start, "ax"
+.Lstart:
         // The processor test, in 8086 instructions only: FLAGS bits 12-15
         // cannot be cleared on an 8086, 8088 or 80186, nor set on a 286 in
         // real mode; a 386 or later keeps at least one of them set.
@@ -81,18 +88,6 @@ _start:
 .Lnot_386_text:
         .ascii  "ARENA needs a 386 or later processor.\r\n$"
 
-// INT 1Bh (Ctrl-Break from the BIOS) and INT 23h (Ctrl-C from DOS): note
-// the break; the console's key read acts on it.
-        .globl  BreakHandler
-BreakHandler:
-        movb    $1, %cs:BreakFlag
-        iret
-
-// INT 24h: fail the DOS call instead of asking Abort, Retry, Fail, so
-// that the failed write reaches the runtime's error report.
-        .globl  CriticalErrorHandler
-CriticalErrorHandler:
-        movb    $3, %al
-        iret
+// The INT 1Bh, 23h and 24h handlers are in the resident part (resident.S).
 
         .section .note.GNU-stack, "", @progbits

@@ -1,23 +1,27 @@
 #include "platform/dos/vectors.h"
 #include "platform/vectors.h"
 
-volatile uint8_t BreakFlag = 0;
-
-namespace {
+// The handlers, their flag and the old vectors are in the resident part,
+// which stays in memory while a child runs with the rest swapped out; its
+// way out when the rest cannot come back restores the vectors from here.
+#define RESIDENT __attribute__((section(".resident.data"), used))
 
 struct SavedVector {
     uint8_t number;
     uint16_t offset;
     uint16_t segment;
 };
+static_assert(sizeof(SavedVector) == 6 && __builtin_offsetof(SavedVector, offset) == 2,
+              "resident.S reads the saved vectors with this layout");
 
-SavedVector saved[3];  // INT 1Bh, 23h and 24h: one hook each
-uint8_t savedCount = 0;
-
-}  // namespace
+extern "C" {
+RESIDENT volatile uint8_t BreakFlag = 0;
+RESIDENT SavedVector SavedVectors[3];
+RESIDENT uint8_t SavedVectorCount = 0;
+}
 
 void HookVector(uint8_t number, const char* handler) {
-    SavedVector& v = saved[savedCount++];
+    SavedVector& v = SavedVectors[SavedVectorCount++];
     v.number = number;
     asm volatile("pushw %%es\n\t"
                  "int $0x21\n\t"
@@ -39,8 +43,8 @@ void HookRuntimeVectors() {
 }
 
 void RestoreHookedVectors() {
-    while (savedCount > 0) {
-        const SavedVector& v = saved[--savedCount];
+    while (SavedVectorCount > 0) {
+        const SavedVector& v = SavedVectors[--SavedVectorCount];
         uint16_t ax = static_cast<uint16_t>(0x2500 | v.number);
         asm volatile("pushw %%ds\n\t"
                      "movw %w2, %%ds\n\t"

@@ -41,11 +41,16 @@ bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest)
     sim::DosAtWork busy;
     largest = 0;
     uint16_t mcb = FirstMcb();
+    // Last fit (5801h BX=2): the highest block that fits, from its top.
+    const bool lastFit = (M().allocationStrategy & 0x3F) == 2;
+    uint16_t lastFitting = 0;
     for (int guard = 0; guard < 65536 && IsHeader(mcb); ++guard) {
         if (PeekWord(mcb, 1) == 0) {
             JoinFree(mcb);
             uint16_t size = PeekWord(mcb, 3);
-            if (size >= paragraphs) {
+            if (size >= paragraphs && lastFit) {
+                lastFitting = mcb;
+            } else if (size >= paragraphs) {
                 if (size > paragraphs) {  // split off the rest as a free block
                     uint16_t rest = static_cast<uint16_t>(mcb + paragraphs + 1);
                     PokeByte(rest, 0, PeekByte(mcb, 0));
@@ -64,7 +69,20 @@ bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest)
         if (PeekByte(mcb, 0) != 'M') break;
         mcb = static_cast<uint16_t>(mcb + PeekWord(mcb, 3) + 1);
     }
-    return false;
+    if (lastFitting == 0) return false;
+    uint16_t size = PeekWord(lastFitting, 3);
+    uint16_t top = lastFitting;
+    if (size > paragraphs) {  // the rest stays below as a free block
+        top = static_cast<uint16_t>(lastFitting + size - paragraphs);
+        PokeByte(top, 0, PeekByte(lastFitting, 0));
+        PokeByte(lastFitting, 0, 'M');
+        PokeWord(lastFitting, 3, static_cast<uint16_t>(size - paragraphs - 1));
+        PokeWord(top, 3, paragraphs);
+    }
+    PokeWord(top, 1, PrefixSeg);
+    segment = static_cast<uint16_t>(top + 1);
+    M().allocations.push_back(sim::Allocation{segment, paragraphs, false});
+    return true;
 }
 
 bool DosFree(uint16_t segment) {
@@ -112,7 +130,8 @@ bool DosIsCharDevice(uint16_t handle) { return handle != 1 || M().standardOutput
 int16_t DosExecRaw(const char* asciizPath, const uint8_t* tail) {
     sim::Machine& m = M();
     sim::ExecCall call{asciizPath, std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
-                       PeekWord(PrefixSeg, PspEnvironmentOffset)};
+                       PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
+                       m.swap.medium, m.swap.file};
     m.execCalls.push_back(call);
     if (tail[1 + tail[0]] != '\r') return 1;
     if (!m.child) return 2;  // file not found

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,34 @@ struct ExitRequest {  // thrown by DosTerminate
     uint8_t code;
 };
 
+enum class SwapMedium { None, Xms, File };
+
 struct ExecCall {
     std::string path;   // as handed to DOS (ASCIIZ, without the zero)
     std::string tail;   // length byte's worth of text, without the CR
     uint16_t environmentSegment;  // PSP word 2Ch at the call
+    uint16_t allocationStrategy = 0;  // INT 21h 5801h's setting at the call
+    SwapMedium medium = SwapMedium::None;  // where the program's rest was
+    std::string swapFile;  // the file's full name when in a file
+};
+
+// What the swap medium finds: an XMS driver, and drives with directories
+// (full paths ending in '', upper case) in which files can be made.
+struct SwapState {
+    bool xmsPresent = false;
+    uint16_t xmsFreeKilobytes = 0;
+    uint16_t imageBytes = 16384;
+    uint8_t currentDrive = 2;  // C:
+    std::map<uint8_t, std::string> currentDirectory;  // by drive, 0 for A:
+    std::set<std::string> directories;
+    std::set<uint8_t> readOnlyDrives;
+    // The files made with AH=5Ah, in order, and those still there.
+    std::vector<std::string> filesMade;
+    std::set<std::string> files;
+    // The medium chosen for the next exec.
+    SwapMedium medium = SwapMedium::None;
+    uint16_t xmsKilobytes = 0;
+    std::string file;
 };
 
 struct ScheduledKey {
@@ -106,6 +132,11 @@ struct Machine {
     // Every block DOS granted and every release asked for, in order.
     std::vector<Allocation> allocations;
     std::vector<uint16_t> releases;
+
+    // INT 21h AX=5800h/5801h; every setting made, in order.
+    uint16_t allocationStrategy = 0;
+    std::vector<uint16_t> strategySettings;
+    SwapState swap;
 };
 
 // Marks the simulated DOS at work for its lifetime: its accesses to the

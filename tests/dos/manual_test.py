@@ -42,9 +42,9 @@ class Manual(unittest.TestCase):
 
     def test_it_covers_the_modes_exit_codes_and_needs(self):
         text = self.data.decode("cp437")
-        for code in ("0", "7", "101", "255"):
+        for code in ("0", "7", "101", "250", "255"):
             self.assertRegex(text, r"\n +%s  \S" % code, "exit code %s" % code)
-        for words in ("CHAIN MODE", "ENVIRONMENT MODE", "386", "DOS"):
+        for words in ("CHAIN MODE", "ENVIRONMENT MODE", "386", "DOS", "TEMP", "TMP", "XMS"):
             self.assertIn(words, text)
 
     def test_samples_are_the_programs_own_texts(self):

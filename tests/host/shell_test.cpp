@@ -75,8 +75,15 @@ std::string BlockEntries(uint16_t segment) {
 
 // Marks every byte of the free block at `mcb` so that stale bytes in the
 // copy show.
+// The whole block, in pieces of at most 4096 paragraphs.
 void FillFree(uint16_t mcb, uint8_t value) {
-    FillBytes(static_cast<uint16_t>(mcb + 1), 0, static_cast<uint16_t>(PeekWord(mcb, 3) * 16), value);
+    uint16_t segment = static_cast<uint16_t>(mcb + 1);
+    for (uint32_t left = PeekWord(mcb, 3); left > 0;) {
+        const uint16_t piece = static_cast<uint16_t>(left < 0x0FFF ? left : 0x0FFF);
+        FillBytes(segment, 0, static_cast<uint16_t>(piece * 16), value);
+        segment = static_cast<uint16_t>(segment + piece);
+        left -= piece;
+    }
 }
 
 class ShellTest : public ::testing::Test {

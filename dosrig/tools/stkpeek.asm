@@ -1,0 +1,148 @@
+; STKPEEK.COM END PROGRAM [ARGS]: runs PROGRAM (a full name, with its
+; extension) with ARGS as its command tail, and after it has ended writes
+; STACK.TXT beside itself: "STACK hhhh" and CR LF, the bytes in
+; use below offset END (hex) of the program's PSP, counted down to the first
+; run of 8 fill bytes (A5h), or FFFF when there is no such run.  For ARENA
+; with END = __resident_end (ARENA.MAP): what its resident stack, filled
+; with A5h before use, used in all, the reload included.  The program's
+; PSP is the first paragraph above this program's block that begins with
+; INT 20h and names this program as its parent; its memory is freed but
+; not yet reused.  Exit code the program's, or 1 when it cannot be run.
+        org     100h
+        mov     sp,stack_top
+        mov     bx,(stack_top - $$ + 100h + 15) / 16
+        mov     ah,4Ah
+        int     21h
+        jc      fail
+        call    tail_hex                ; END
+        mov     [end_offset],bx
+        dec     si
+.skip:  lodsb                           ; past the blanks to PROGRAM
+        cmp     al,' '
+        je      .skip
+        dec     si
+        mov     di,program
+.name:  lodsb
+        cmp     al,' '
+        jbe     .named
+        stosb
+        jmp     .name
+.named: mov     byte [di],0
+        dec     si                      ; the child's tail: the rest, led by the blank
+        mov     di,tail+1
+        xor     cx,cx
+.tail:  lodsb
+        cmp     al,0Dh
+        je      .ended
+        stosb
+        inc     cx
+        jmp     .tail
+.ended: stosb
+        mov     [tail],cl
+        mov     dx,program
+        mov     [block+4],cs
+        mov     [block+8],cs
+        mov     [block+12],cs
+        mov     bx,block
+        mov     [saved_sp],sp
+        mov     ax,4B00h
+        int     21h
+        mov     bx,cs
+        mov     ss,bx
+        mov     sp,[cs:saved_sp]
+        mov     ds,bx
+        mov     es,bx
+        jc      fail
+        mov     ah,4Dh
+        int     21h
+        mov     [code],al
+
+        mov     ax,cs                   ; the child's PSP
+        add     ax,(stack_top - $$ + 100h + 15) / 16
+.find:  cmp     ax,0A000h
+        jae     .none
+        mov     es,ax
+        cmp     word [es:0],20CDh
+        jne     .next
+        mov     bx,[es:16h]
+        mov     cx,cs
+        cmp     bx,cx
+        je      .found
+.next:  inc     ax
+        jmp     .find
+.found: mov     di,[end_offset]
+        mov     bx,di
+        xor     cx,cx
+.down:  cmp     di,100h
+        jbe     .none
+        dec     di
+        cmp     byte [es:di],0A5h
+        jne     .used
+        inc     cx
+        cmp     cx,8
+        jb      .down
+        lea     ax,[di+8]
+        sub     bx,ax
+        mov     ax,bx
+        jmp     .show
+.used:  xor     cx,cx
+        jmp     .down
+.none:  mov     ax,0FFFFh
+.show:  push    cs
+        pop     es
+        mov     di,digits
+        call    hex_word
+        push    ds                      ; STACK.TXT beside this program
+        mov     ds,[2Ch]
+        xor     si,si
+.strings:
+        lodsb                           ; past the strings and the count
+        or      al,[si]
+        jnz     .strings
+        add     si,3
+        mov     di,out_path
+        mov     bx,di
+.copy:  lodsb
+        mov     [es:di],al
+        inc     di
+        cmp     al,'\'
+        jne     .more
+        mov     bx,di
+.more:  test    al,al
+        jnz     .copy
+        pop     ds
+        mov     di,bx
+        mov     si,out_name
+        mov     cx,10
+        rep movsb
+        mov     dx,out_path
+        call    create
+        mov     dx,text
+        mov     cx,12
+        call    write
+        call    close
+        mov     al,[code]
+        mov     ah,4Ch
+        int     21h
+
+block:  dw      0, tail, 0, 5Ch, 0, 6Ch, 0
+saved_sp:
+        dw      0
+end_offset:
+        dw      0
+code:   db      0
+out_name:
+        db      'STACK.TXT',0
+text:   db      'STACK '
+digits: db      '0000',13,10
+
+%include "dos.inc"
+
+tail:   times   128 db 0
+out_path:
+        times   80 db 0
+program:
+        times   80 db 0
+        align   2
+        times   128 db 0
+stack_top:

@@ -1,0 +1,229 @@
+; SWAPKID.COM: a stand-in command interpreter for ARENA's swapped-out runs.
+; It writes KID.TXT beside itself (in the directory of the path in its
+; environment's trailer), three lines:
+;
+;   FREE hhhh    the largest free block in paragraphs, its own block shrunk
+;   STACK hhhh   bytes of its parent's resident stack in use: counted down
+;                from the end of the parent's block to the first run of 8
+;                fill bytes (A5h) left by the parent
+;   FILE name    the first file in the directory that TEMP names, or "-"
+;
+; The variable KID chooses what else it does: CORRUPT flips the byte at
+; offset 800h of that file; TSR sets the cursor shape to 0D0Eh and stays
+; resident (INT 21h AH=31h) with its PSP and code.  Exit code 0; 1 when
+; something fails.
+        org     100h
+        mov     sp,stack_top
+        mov     bx,(stack_top - $$ + 100h + 15) / 16
+        mov     ah,4Ah
+        int     21h
+        jc      fail
+        call    largest_free
+        mov     ax,bx
+        mov     di,free_digits
+        call    hex_word
+        call    parent_stack
+        mov     di,stack_digits
+        call    hex_word
+        call    temp_file
+        call    write_report
+        mov     si,kid_name
+        call    find_var
+        jc      done
+        cmp     dword [es:di],'TSR'
+        je      stay
+        cmp     dword [es:di],'CORR'
+        jne     done
+        call    corrupt
+        jmp     done
+stay:   mov     cx,0D0Eh
+        mov     ah,01h
+        int     10h
+        mov     dx,(stack_top - $$ + 100h + 15) / 16
+        mov     ax,3100h
+        int     21h
+
+; AX = bytes in use at the top of the parent's block, down to 8 fill bytes.
+parent_stack:
+        push    es
+        mov     ax,[16h]
+        dec     ax
+        mov     es,ax
+        mov     di,[es:3]               ; the block's paragraphs
+        inc     ax
+        mov     es,ax
+        shl     di,4
+        mov     bx,di                   ; the end of the block
+        xor     cx,cx
+.down:  cmp     di,100h
+        jbe     .none
+        dec     di
+        cmp     byte [es:di],0A5h
+        jne     .used
+        inc     cx
+        cmp     cx,8
+        jb      .down
+        lea     ax,[di+8]
+        sub     bx,ax
+        mov     ax,bx
+        pop     es
+        ret
+.used:  xor     cx,cx
+        jmp     .down
+.none:  mov     ax,0FFFFh
+        pop     es
+        ret
+
+; The first file in TEMP's directory: its full name at path, its name
+; after "FILE " in the report.
+temp_file:
+        mov     si,temp_name
+        call    find_var
+        jc      .none
+        mov     si,path
+.copy:  mov     al,[es:di]
+        inc     di
+        test    al,al
+        jz      .end
+        mov     [si],al
+        inc     si
+        jmp     .copy
+.end:   cmp     byte [si-1],'\'
+        je      .slash
+        mov     byte [si],'\'
+        inc     si
+.slash: mov     [name_at],si
+        mov     dword [si],'*.*'
+        push    cs
+        pop     es
+        mov     ah,4Eh
+        xor     cx,cx
+        mov     dx,path
+        int     21h
+        jc      .none
+        mov     si,80h+1Eh              ; the name in the DTA
+        mov     di,[name_at]
+        mov     bx,file_text
+.name:  lodsb
+        mov     [di],al
+        inc     di
+        test    al,al
+        jz      .done
+        mov     [bx],al
+        inc     bx
+        jmp     .name
+.done:  mov     word [bx],0A0Dh
+        add     bx,2
+        mov     [report_end],bx
+.none:  push    cs
+        pop     es
+        ret
+
+; KID.TXT beside this program.
+write_report:
+        push    ds
+        mov     ds,[2Ch]
+        xor     si,si
+.skip:  lodsb                           ; past the strings and the count
+        or      al,[si]
+        jnz     .skip
+        add     si,3
+        mov     di,out_path
+        mov     bx,di
+.copy:  lodsb
+        mov     [es:di],al
+        inc     di
+        cmp     al,'\'
+        jne     .next
+        mov     bx,di
+.next:  test    al,al
+        jnz     .copy
+        pop     ds
+        mov     di,bx
+        mov     si,out_name
+        mov     cx,8
+        rep movsb
+        mov     dx,out_path
+        call    create
+        mov     dx,report
+        mov     cx,[report_end]
+        sub     cx,dx
+        call    write
+        jmp     close
+
+; SI = "NAME=" (ASCIIZ).  ES:DI = its value in the environment; carry set
+; when it is not there.
+find_var:
+        mov     es,[2Ch]
+        xor     di,di
+.entry: cmp     byte [es:di],0
+        je      .missing
+        push    si
+.cmp:   lodsb
+        test    al,al
+        jz      .found
+        cmp     al,[es:di]
+        jne     .skip
+        inc     di
+        jmp     .cmp
+.found: pop     si
+        clc
+        ret
+.skip:  pop     si
+.rest:  inc     di
+        cmp     byte [es:di-1],0
+        jne     .rest
+        jmp     .entry
+.missing:
+        push    cs
+        pop     es
+        stc
+        ret
+
+; Flips the byte at 800h of the file at path.
+corrupt:
+        push    cs
+        pop     es
+        mov     dx,path
+        mov     ax,3D02h
+        int     21h
+        jc      fail
+        mov     bx,ax
+        call    seek
+        mov     dx,byte_buffer
+        mov     cx,1
+        mov     ah,3Fh
+        int     21h
+        jc      fail
+        not     byte [byte_buffer]
+        call    seek
+        mov     dx,byte_buffer
+        mov     cx,1
+        call    write
+        jmp     close
+seek:   mov     ax,4200h
+        xor     cx,cx
+        mov     dx,800h
+        int     21h
+        jc      fail
+        ret
+
+kid_name:       db      'KID=',0
+temp_name:      db      'TEMP=',0
+out_name:       db      'KID.TXT',0
+report:         db      'FREE '
+free_digits:    db      '0000',13,10,'STACK '
+stack_digits:   db      '0000',13,10,'FILE '
+file_text:      db      '-',13,10
+                times   12 db 0
+report_end:     dw      file_text + 3
+name_at:        dw      0
+byte_buffer:    db      0
+
+%include "dos.inc"
+
+path:           times   80 db 0
+out_path:       times   80 db 0
+        align   2
+        times   128 db 0
+stack_top:

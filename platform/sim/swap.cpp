@@ -1,0 +1,82 @@
+// The swap medium on the simulated machine: an XMS driver and drives with
+// directories as SwapState describes them.  The exec runs the child as
+// DosExecRaw does and gives the medium up afterwards; the program's memory
+// never leaves, so only the choice of the medium is simulated.
+#include "platform/swap.h"
+#include "platform/dos.h"
+#include "platform/sim/machine.h"
+
+using sim::M;
+
+namespace {
+
+char execPath[64];
+uint8_t execTail[128];
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+}  // namespace
+
+char* SwapExecPath() { return execPath; }
+uint8_t* SwapExecTail() { return execTail; }
+
+uint16_t SwapImageBytes() { return M().swap.imageBytes; }
+
+bool SwapToXms(uint16_t kilobytes) {
+    sim::SwapState& swap = M().swap;
+    if (!swap.xmsPresent || kilobytes > swap.xmsFreeKilobytes) return false;
+    swap.xmsFreeKilobytes = static_cast<uint16_t>(swap.xmsFreeKilobytes - kilobytes);
+    swap.xmsKilobytes = kilobytes;
+    swap.medium = sim::SwapMedium::Xms;
+    return true;
+}
+
+bool SwapToFile(const char* directory) {
+    sim::SwapState& swap = M().swap;
+    const std::string path = Upper(directory);
+    if (path.size() < 3 || path[1] != ':' || path.back() != '\\') return false;
+    if (swap.directories.count(path) == 0) return false;      // path not found
+    if (swap.readOnlyDrives.count(static_cast<uint8_t>(path[0] - 'A'))) return false;
+    const std::string name = path + "SWAP" + std::to_string(swap.filesMade.size());
+    swap.filesMade.push_back(name);
+    swap.files.insert(name);
+    swap.file = name;
+    swap.medium = sim::SwapMedium::File;
+    return true;
+}
+
+uint8_t DosCurrentDrive() { return M().swap.currentDrive; }
+
+bool DosCurrentDirectory(uint8_t drive, char* directory) {
+    const sim::SwapState& swap = M().swap;
+    const uint8_t index = static_cast<uint8_t>(drive == 0 ? swap.currentDrive : drive - 1);
+    auto found = swap.currentDirectory.find(index);
+    if (found == swap.currentDirectory.end()) return false;  // invalid drive
+    const std::string& text = found->second;
+    size_t n = text.size() < 63 ? text.size() : 63;
+    text.copy(directory, n);
+    directory[n] = 0;
+    return true;
+}
+
+uint16_t DosAllocationStrategy() { return M().allocationStrategy; }
+
+void DosSetAllocationStrategy(uint16_t strategy) {
+    M().allocationStrategy = strategy;
+    M().strategySettings.push_back(strategy);
+}
+
+int16_t SwapExecRaw(uint16_t) {
+    const int16_t code = DosExecRaw(execPath, execTail);
+    sim::SwapState& swap = M().swap;
+    if (swap.medium == sim::SwapMedium::Xms)
+        swap.xmsFreeKilobytes = static_cast<uint16_t>(swap.xmsFreeKilobytes + swap.xmsKilobytes);
+    if (swap.medium == sim::SwapMedium::File) swap.files.erase(swap.file);
+    swap.medium = sim::SwapMedium::None;
+    swap.file.clear();
+    return code;
+}

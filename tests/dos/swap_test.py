@@ -1,0 +1,238 @@
+"""ARENA.COM swapped out while its temporary shell runs, on real DOS.
+
+SWAPKID.COM (dosrig/tools/swapkid.asm) stands in for the shell: it reports
+the largest free block, how much of its parent's resident stack is in use
+and the first file in TEMP's directory, and, as the variable KID says,
+damages that file (CORRUPT) or stays resident (TSR).  One session per
+system and medium runs ARENA KID ... a few times and records around each
+run the XMS free size, the vectors ARENA hooks and the files in TEMP's
+directory.  The runs:
+
+  1  KID NONE     the rest saved to XMS or a file in TEMP
+  2  KID CORRUPT  the saved file damaged by the shell (file sessions)
+  3  KID NONE     no medium: XMS off, TEMP missing, the current drive
+                  write-protected (DOSBox's Z:, a write-protected B: on
+                  FreeDOS: the INT 24h handler fails the call) or full (a
+                  full B: on FreeDOS); the shell runs with ARENA whole
+  4  KID TSR      the shell stays resident above the resident part (last:
+                  it leaves memory taken)
+
+Runs 1 and 3 run under STKPEEK.COM, which finds in ARENA's freed memory
+how much of the resident stack the whole swap used, the reload included.
+"""
+
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+import env_judge
+from dosrig import rig
+
+# ARENA's resident part, its environment and the copy: the target is that
+# the shell gets at most this much less than a program started from the
+# prompt.
+TARGET = 2048
+# A whole ARENA.COM costs the shell its block of about 20 KB.
+WHOLE_AT_LEAST = 17000
+CANNOT = b"ARENA cannot come back: "
+NO_ROOM = CANNOT + b"the shell left a resident program above it\r\n"
+BAD_SUM = CANNOT + b"the saved part fails its check\r\n"
+CLOSING = b"\r\nShell() returned DOS code 0\r\n"
+STACK_BYTES = 256
+
+
+def report(data):
+    """SWAPKID's report: {"FREE": paragraphs, "STACK": bytes, "FILE": name or None}."""
+    fields = dict(line.split(b" ", 1) for line in data.split(b"\r\n") if line)
+    return {"FREE": int(fields[b"FREE"], 16), "STACK": int(fields[b"STACK"], 16),
+            "FILE": None if fields[b"FILE"] == b"-" else fields[b"FILE"].decode()}
+
+
+def resident_end():
+    """__resident_end of ARENA.COM, from the linker map beside it."""
+    with open(os.path.join(os.path.dirname(rig.arena_com_path()), "ARENA.MAP")) as f:
+        return int(re.search(r"0x([0-9a-f]+) +__resident_end = \.", f.read()).group(1), 16)
+
+
+def full_floppy(path):
+    """A 1.44 MB floppy image with not one byte free."""
+    rig.empty_floppy(path)
+    with tempfile.TemporaryDirectory(prefix="arena-fill-") as tmp:
+        fill = os.path.join(tmp, "FILL.BIN")
+        with open(fill, "wb") as f:
+            f.write(bytes(2847 * 512))  # every cluster of the FAT12 floppy
+        subprocess.run(["mcopy", "-i", path, fill, "::FILL.BIN"], check=True, timeout=60)
+
+
+class SwapSession:
+    system = None
+    drive = None
+    settings = ""
+    second_disk = None
+    second_readonly = False
+    runs = ()       # which of the runs above the session makes
+    file = True     # the medium of run 1 is a file
+
+    @classmethod
+    def setUpClass(cls):
+        d = cls.drive
+        files = {name.upper() + ".COM": rig.helper(name)
+                 for name in ("swapkid", "stderr", "stkpeek", "xmsfree", "vector", "cursor")}
+        files["ARENA.COM"] = rig.arena_com()
+        lines = ["SET PROMPT=$P$G", "MD SWAPDIR", "SET TEMP=%s\\SWAPDIR" % d,
+                 "SET COMSPEC=%s\\SWAPKID.COM" % d]
+        if cls.system == rig.DOSBOX:
+            # Resident before the first count: an Enter every half second.
+            files["KEYFEED.COM"] = rig.helper("keyfeed")
+            lines.append("KEYFEED +9 ENTER *60")
+        lines += cls.state(0)
+        # From the prompt, under STKPEEK as runs 1 and 3 are.
+        lines += ["%s\\STKPEEK.COM 100 %s\\SWAPKID.COM" % (d, d), "REN KID.TXT DIRECT.TXT"]
+        keys = []
+        for n in cls.runs:
+            kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR"}[n]
+            arena = "%s\\ARENA.COM KID %s" % (d, kid)
+            if n in (2, 4):
+                arena = "%s\\STDERR.COM %s\\ERR%d.TXT %s" % (d, d, n, arena)
+            else:
+                arena = "%s\\STKPEEK.COM %X %s" % (d, resident_end(), arena)
+            if cls.system == rig.DOSBOX:
+                output = ">%s\\OUT%d.TXT" % (d, n)
+            else:
+                lines.append("ECHO RUN%d >COM1" % n)
+                keys += [("RUN%d" % n, []), ("to continue... \\|/", ["ret"])]
+                output = ">COM1"
+            if n == 3:
+                lines += ["SET TEMP=%s\\NOSUCHD" % d, cls.other_drive]
+            lines.append(arena + " " + output)
+            if n == 3:
+                lines.append(d)
+            lines += rig.exit_code_lines("RC%d.TXT" % n)
+            lines += ["REN KID.TXT KID%d.TXT" % n, "SET TEMP=%s\\SWAPDIR" % d]
+            if n in (1, 3):
+                lines.append("REN STACK.TXT STACK%d.TXT" % n)
+            lines += cls.state(n)
+        lines.append("SET COMSPEC=%s\\COMMAND.COM" % d)
+        if cls.system == rig.DOSBOX:
+            cls.dos = rig.run_dosbox(lines, files, timeout=120, settings=cls.settings)
+            cls.outputs = {n: cls.dos.files["OUT%d.TXT" % n] for n in cls.runs}
+        else:
+            cls.dos = rig.run_freedos(lines, files, timeout=150, keys=keys,
+                                      second_disk=cls.second_disk,
+                                      second_readonly=cls.second_readonly)
+            cls.outputs = {}
+            for n in cls.runs:
+                # FreeDOS's ECHO keeps the blank before the ">".
+                part = cls.dos.serial.split(b"RUN%d \r\n" % n, 1)[1]
+                cls.outputs[n] = part.split(b"RUN", 1)[0]
+        cls.direct = report(cls.dos.files["DIRECT.TXT"])
+
+    @classmethod
+    def state(cls, n):
+        """Lines that record, after run N, the XMS free size, the vectors
+        ARENA hooks, the cursor shape and the first file in TEMP's
+        directory."""
+        lines = ["XMSFREE >XMS%d.TXT" % n, "VECTOR 1B >V%d.TXT" % n,
+                 "VECTOR 23 >>V%d.TXT" % n, "VECTOR 24 >>V%d.TXT" % n, "CURSOR >C%d.TXT" % n]
+        return lines + ["SET KID=", "SWAPKID", "REN KID.TXT LIST%d.TXT" % n]
+
+    def kid(self, n):
+        return report(self.dos.files["KID%d.TXT" % n])
+
+    def expect_nothing_left(self, n):
+        """After run N: the XMS free size, the vectors and the cursor shape
+        as before (the resident shell of run 4 changes the shape), no file
+        in TEMP's directory."""
+        self.assertEqual(self.dos.files["XMS%d.TXT" % n], self.dos.files["XMS0.TXT"])
+        self.assertEqual(self.dos.files["V%d.TXT" % n], self.dos.files["V0.TXT"])
+        self.assertEqual(self.dos.files["C%d.TXT" % n], self.dos.files["C0.TXT"])
+        self.assertRegex(self.dos.files["C0.TXT"], rb"^[0-9A-F]{4}\r\n$")
+        self.assertRegex(self.dos.files["V0.TXT"], rb"^([0-9A-F]{4}:[0-9A-F]{4}\r\n){3}$")
+        self.assertIsNone(report(self.dos.files["LIST%d.TXT" % n])["FILE"])
+
+    def test_the_shell_gets_all_but_the_resident_part_and_nothing_is_left(self):
+        kid = self.kid(1)
+        shortfall = (self.direct["FREE"] - kid["FREE"]) * 16
+        self.assertGreater(shortfall, 0)
+        self.assertLessEqual(shortfall, TARGET)
+        # The exec ran on the resident stack, which kept fill bytes below,
+        # also after the reload.
+        self.assertGreater(kid["STACK"], 0)
+        whole_swap = int(self.dos.files["STACK1.TXT"].split()[1], 16)
+        self.assertGreaterEqual(whole_swap, kid["STACK"])
+        self.assertLess(whole_swap, STACK_BYTES - 8)
+        if self.file:
+            self.assertIsNotNone(kid["FILE"])
+        else:
+            self.assertIsNone(kid["FILE"])
+            self.assertRegex(self.dos.files["XMS0.TXT"], rb"^[0-9A-F]{4}\r\n$")
+        self.assertIn(b"\r\n" + env_judge.BANNER + CLOSING, self.outputs[1])
+        self.assertTrue(self.outputs[1].endswith(CLOSING + b"ARENA v1.00 Written Jan 17 1996\r\n"))
+        self.assertEqual(rig.exit_code(self.dos.files, "RC1.TXT"), 0)
+        self.expect_nothing_left(1)
+
+    def test_a_resident_program_above_it_ends_arena_with_250(self):
+        self.assertEqual(rig.exit_code(self.dos.files, "RC4.TXT"), 250)
+        self.assertEqual(self.dos.files["ERR4.TXT"], NO_ROOM)
+        # The banner, then nothing: no return into the program's code.
+        self.assertTrue(self.outputs[4].endswith(env_judge.BANNER))
+        self.expect_nothing_left(4)
+
+    def test_a_damaged_saved_part_ends_arena_with_250(self):
+        if 2 not in self.runs:
+            self.skipTest("no file in this session")
+        self.assertIsNotNone(self.kid(2)["FILE"])
+        self.assertEqual(rig.exit_code(self.dos.files, "RC2.TXT"), 250)
+        self.assertEqual(self.dos.files["ERR2.TXT"], BAD_SUM)
+        self.assertTrue(self.outputs[2].endswith(env_judge.BANNER))
+        self.expect_nothing_left(2)
+
+    def test_without_a_medium_the_shell_runs_with_arena_whole(self):
+        if 3 not in self.runs:
+            self.skipTest("XMS in this session")
+        # The same report and shell, whatever the spinner showed while the
+        # Enter key came.
+        whole, swapped = (env_judge.split_output(self.outputs[n]) for n in (3, 1))
+        self.assertEqual((whole[0], whole[2]), (swapped[0], swapped[2]))
+        self.assertEqual(rig.exit_code(self.dos.files, "RC3.TXT"), 0)
+        self.assertGreater((self.direct["FREE"] - self.kid(3)["FREE"]) * 16, WHOLE_AT_LEAST)
+        self.expect_nothing_left(3)
+        # Nothing was made on the other drive either.
+        self.assertEqual([name for name in self.dos.files if name.startswith("B:")],
+                         ["B:FILL.BIN"] if self.second_disk is full_floppy else [])
+
+
+class DosBoxXms(SwapSession, unittest.TestCase):
+    system = rig.DOSBOX
+    drive = "C:"
+    runs = (1, 4)
+    file = False
+
+
+class DosBoxFile(SwapSession, unittest.TestCase):
+    system = rig.DOSBOX
+    drive = "C:"
+    settings = "[dos]\nxms=false\n"
+    runs = (1, 2, 3, 4)
+    other_drive = "Z:"  # DOSBox's own drive, where no file can be made
+
+
+class FreeDos(SwapSession, unittest.TestCase):
+    system = rig.FREEDOS
+    drive = "A:"
+    runs = (1, 2, 3, 4)
+    other_drive = "B:"
+    second_disk = staticmethod(full_floppy)
+    second_readonly = False
+
+
+class FreeDosWriteProtected(FreeDos):
+    runs = (1, 3, 4)
+    second_disk = staticmethod(rig.empty_floppy)
+    second_readonly = True
+
+
+if __name__ == "__main__":
+    unittest.main()

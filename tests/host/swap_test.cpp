@@ -1,0 +1,196 @@
+// The choice of the swap medium and the temporary shell's use of it, on the
+// simulated machine: XMS first, else a file in TEMP's, TMP's or the
+// current directory, else none; the environment copy allocated last-fit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "environment/process_context.h"
+#include "platform/dos.h"
+#include "platform/memory.h"
+#include "platform/sim/builders.h"
+#include "platform/sim/machine.h"
+#include "platform/swap.h"
+#include "runtime/runtime.h"
+#include "shell/shell.h"
+#include "shell/swap_exec.h"
+
+namespace {
+
+ShortString<127> S(const std::string& text) {
+    ShortString<127> s;
+    s.Assign(text.data(), static_cast<uint16_t>(text.size()));
+    return s;
+}
+
+class SwapTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim::Reset(); }
+
+    void Start(const std::vector<std::string>& extra = {}) {
+        sim::LayoutOptions options;
+        for (const std::string& s : extra) options.programStrings.push_back(s);
+        options.programEnvironmentParagraphs = 0x10;
+        sim::BuildDos(options);
+        RuntimeStart();
+        InitProcessContext();
+        sim::SwapState& swap = sim::M().swap;
+        swap.currentDrive = 2;
+        swap.currentDirectory = {{0, ""}, {2, "WORK"}, {3, "D1\\D2"}};
+        swap.directories = {"A:\\", "C:\\", "C:\\WORK\\", "C:\\TEMP\\", "C:\\WORK\\SUB\\",
+                            "D:\\", "D:\\D1\\D2\\", "D:\\TMP\\"};
+    }
+
+    // Where ChooseSwapMedium put the rest: "XMS", the file's full name, or "".
+    std::string Chosen() {
+        bool chosen = ChooseSwapMedium();
+        const sim::SwapState& swap = sim::M().swap;
+        std::string where = swap.medium == sim::SwapMedium::Xms    ? "XMS"
+                            : swap.medium == sim::SwapMedium::File ? swap.file
+                                                                   : "";
+        EXPECT_EQ(chosen, !where.empty());
+        return where;
+    }
+};
+
+TEST_F(SwapTest, DirectoryIsAFullPathOnWhateverDriveAndDirectoryTheValueLeavesOpen) {
+    struct Case {
+        std::string value;
+        std::string directory;  // "" when there is none
+    } cases[] = {
+        {"", "C:\\WORK\\"},                // the current directory
+        {"C:\\TEMP", "C:\\TEMP\\"},
+        {"c:\\temp\\", "C:\\temp\\"},      // the drive letter upper case, the rest as given
+        {"\\TEMP", "C:\\TEMP\\"},          // the current drive
+        {"SUB", "C:\\WORK\\SUB\\"},        // relative to the current directory
+        {"D:", "D:\\D1\\D2\\"},            // that drive's current directory
+        {"D:X", "D:\\D1\\D2\\X\\"},
+        {"A:X/", "A:\\X/"},                // the root as the current directory; '/' ends it too
+        {"E:\\TEMP", "E:\\TEMP\\"},        // absolute: DOS is not asked; 5Ah refuses it later
+        {"E:TEMP", ""},                    // DOS knows no drive E:
+        {"1:\\TEMP", ""},                  // not a drive letter
+        {"C:\\" + std::string(62, 'x'), "C:\\" + std::string(62, 'x') + "\\"},  // 66 characters
+        {"C:\\" + std::string(63, 'x'), ""},  // 67: the resident buffer would overflow
+        {std::string(60, 'y'), ""},           // 8 + 60 + 1 with the current directory
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        Start();
+        char directory[SwapDirectoryMax + 1];
+        const bool made = SwapDirectory(S(c.value), directory);
+        EXPECT_EQ(made, !c.directory.empty()) << c.value;
+        if (made) {
+            EXPECT_EQ(std::string(directory), c.directory) << c.value;
+        }
+    }
+}
+
+TEST_F(SwapTest, MediumIsXmsElseAFileInTempTmpOrTheCurrentDirectoryElseNone) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> strings;
+        bool xms;
+        uint16_t xmsFree;
+        std::vector<uint8_t> readOnly;
+        std::string where;  // "XMS", the directory of the file, or ""
+    } cases[] = {
+        {"XMS before any file", {"TEMP=C:\\TEMP"}, true, 64, {}, "XMS"},
+        {"XMS too small", {"TEMP=C:\\TEMP"}, true, 14, {}, "C:\\TEMP\\"},
+        {"TEMP", {"TEMP=C:\\TEMP", "TMP=D:\\TMP"}, false, 0, {}, "C:\\TEMP\\"},
+        {"TEMP relative", {"TEMP=SUB"}, false, 0, {}, "C:\\WORK\\SUB\\"},
+        {"TMP when TEMP is missing", {"TEMP=C:\\NOSUCH", "TMP=D:\\TMP"}, false, 0, {}, "D:\\TMP\\"},
+        {"TMP alone", {"TMP=D:\\TMP"}, false, 0, {}, "D:\\TMP\\"},
+        {"TEMP empty", {"TEMP=", "TMP=D:\\TMP"}, false, 0, {}, "D:\\TMP\\"},
+        {"neither set", {}, false, 0, {}, "C:\\WORK\\"},
+        {"both unusable", {"TEMP=C:\\NOSUCH", "TMP=E:\\"}, false, 0, {}, "C:\\WORK\\"},
+        {"TEMP on a write-protected drive", {"TEMP=D:\\TMP"}, false, 0, {3}, "C:\\WORK\\"},
+        {"no medium at all", {"TEMP=C:\\NOSUCH"}, false, 0, {2}, ""},
+        {"no medium, TEMP's drive protected too", {"TEMP=D:\\TMP"}, false, 0, {2, 3}, ""},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        Start(c.strings);
+        sim::SwapState& swap = sim::M().swap;
+        swap.xmsPresent = c.xms;
+        swap.xmsFreeKilobytes = c.xmsFree;
+        swap.imageBytes = 15000;  // 15 KB
+        for (uint8_t drive : c.readOnly) swap.readOnlyDrives.insert(drive);
+        std::string where = Chosen();
+        if (where != "XMS" && !where.empty()) {
+            ASSERT_EQ(where.rfind(c.where, 0), 0u) << c.what << ": " << where;
+            where = c.where;
+        }
+        EXPECT_EQ(where, c.where) << c.what;
+        EXPECT_EQ(swap.filesMade.size(), c.where.empty() || c.where == "XMS" ? 0u : 1u) << c.what;
+        if (c.where == "XMS") {
+            EXPECT_EQ(swap.xmsKilobytes, 15) << c.what;
+        }
+    }
+}
+
+// Runs Shell with a child that records the exec call and the free memory.
+struct ShellRun {
+    int16_t result = -2;
+    sim::ExecCall call;
+    uint16_t largestFree = 0;
+    uint16_t copySegment = 0;
+};
+
+ShellRun RunShell() {
+    ShellRun run;
+    sim::M().child = [&run](const sim::ExecCall& call) -> int16_t {
+        run.call = call;
+        run.copySegment = call.environmentSegment;
+        uint16_t segment;
+        DosAllocateParas(0xFFFF, segment, run.largestFree);
+        EXPECT_EQ(sim::M().swap.files.count(call.swapFile), call.swapFile.empty() ? 0u : 1u);
+        return 0;
+    };
+    run.result = Shell(S(""));
+    return run;
+}
+
+TEST_F(SwapTest, ShellTakesTheCopyFromTheTopRestoresTheStrategyAndLeavesNoMediumBehind) {
+    Start({"TEMP=C:\\TEMP"});
+    sim::M().allocationStrategy = 1;  // best fit, as some other program left it
+    uint16_t segment, largestBefore;
+    DosAllocateParas(0xFFFF, segment, largestBefore);
+
+    const ShellRun run = RunShell();
+
+    EXPECT_EQ(run.result, 0);
+    // Last fit for the copy, the old strategy back before the child starts.
+    EXPECT_EQ(sim::M().strategySettings, (std::vector<uint16_t>{LastFitStrategy, 1}));
+    EXPECT_EQ(run.call.allocationStrategy, 1);
+    // The copy ends at the top of the free block, which stays whole below it.
+    const uint16_t copyMcb = static_cast<uint16_t>(run.copySegment - 1);
+    EXPECT_EQ(copyMcb + PeekWord(copyMcb, 3) + 1, 0xA000);
+    EXPECT_EQ(run.largestFree, largestBefore - PeekWord(copyMcb, 3) - 1);
+    // The rest went into a file in TEMP, gone after the child.
+    EXPECT_EQ(run.call.medium, sim::SwapMedium::File);
+    EXPECT_EQ(run.call.swapFile.rfind("C:\\TEMP\\", 0), 0u);
+    EXPECT_TRUE(sim::M().swap.files.empty());
+    EXPECT_EQ(sim::M().swap.medium, sim::SwapMedium::None);
+    EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), Context.CurrentEnvSeg);
+}
+
+TEST_F(SwapTest, ShellGivesTheXmsBlockBackAndRunsWholeWithoutAMedium) {
+    Start();
+    sim::SwapState& swap = sim::M().swap;
+    swap.xmsPresent = true;
+    swap.xmsFreeKilobytes = 100;
+    ShellRun run = RunShell();
+    EXPECT_EQ(run.call.medium, sim::SwapMedium::Xms);
+    EXPECT_EQ(swap.xmsFreeKilobytes, 100);
+
+    swap.xmsPresent = false;
+    swap.readOnlyDrives = {2};
+    run = RunShell();
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.call.medium, sim::SwapMedium::None);
+    EXPECT_EQ(run.call.path, "C:\\COMMAND.COM");
+    EXPECT_TRUE(swap.filesMade.empty());
+}
+
+}  // namespace
