@@ -30,10 +30,5 @@ bool DosFree(uint16_t segment);
 int32_t DosWrite(uint16_t handle, const char* data, uint16_t count);
 bool DosIsCharDevice(uint16_t handle);
 
-// INT 21h AX=4B00h with environment segment 0 (DOS copies the block named
-// by the caller's PSP word 2Ch).  `tail` is the length byte, the text and
-// CR.  Gives 0 when the child ran, else the DOS error code.
-int16_t DosExecRaw(const char* asciizPath, const uint8_t* tail);
-
 // INT 21h AH=4Ch.  Only the runtime's Halt calls it.
 [[noreturn]] void DosTerminate(uint8_t exitCode);

@@ -1,6 +1,4 @@
-#include "platform/dos.h"
 #include "runtime/exec.h"
-#include "runtime/text_output.h"
 
 void ExecStrings(const EnvString& path, const EnvString& tail, char* asciizPath,
                  uint8_t* commandTail) {
@@ -12,12 +10,4 @@ void ExecStrings(const EnvString& path, const EnvString& tail, char* asciizPath,
     commandTail[0] = tailLength;
     for (uint8_t i = 0; i < tailLength; ++i) commandTail[1 + i] = static_cast<uint8_t>(tail.text[i]);
     commandTail[1 + tailLength] = '\r';
-}
-
-int16_t ExecProgram(const ShortString<127>& path, const ShortString<127>& tail) {
-    char asciizPath[64];
-    uint8_t commandTail[128];
-    ExecStrings(path, tail, asciizPath, commandTail);
-    FlushOutput();
-    return DosExecRaw(asciizPath, commandTail);
 }

@@ -1,4 +1,4 @@
-// The runtime's exec service: runs a program as a child of this one.
+// The exec service's strings: what INT 21h AX=4B00h takes to run a child.
 #pragma once
 #include <stdint.h>
 #include "runtime/short_string.h"
@@ -7,6 +7,3 @@
 // as the length byte, the text and CR (128 bytes).
 void ExecStrings(const EnvString& path, const EnvString& tail, char* asciizPath,
                  uint8_t* commandTail);
-
-// The exec service: ExecStrings, then DosExecRaw.
-int16_t ExecProgram(const EnvString& path, const EnvString& tail);

@@ -11,7 +11,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
-bool SwapDirectory(const ShortString<127>& value, char* directory) {
+bool SwapDirectory(const EnvString& value, char* directory) {
     uint8_t drive;  // 0 for A:
     uint8_t at = 0;
     if (value.length >= 2 && value.text[1] == ':') {
@@ -22,7 +22,7 @@ bool SwapDirectory(const ShortString<127>& value, char* directory) {
     } else {
         drive = DosCurrentDrive();
     }
-    ShortString<127> path;
+    EnvString path;
     path.Clear();
     path.Append(static_cast<char>('A' + drive));
     path.Append(':');
@@ -51,17 +51,17 @@ bool ChooseSwapMedium() {
     char directory[SwapDirectoryMax + 1];
     const char names[2][5] = {"TEMP", "TMP"};
     for (const char* name : names) {
-        ShortString<127> variable;
+        EnvString variable;
         variable.Assign(name, name[3] == 0 ? 3 : 4);
-        const ShortString<127> value = GetEnvVar(variable, Context.CurrentEnvSeg);
+        const EnvString value = GetEnvVar(variable, Context.CurrentEnvSeg);
         if (!value.Empty() && SwapDirectory(value, directory) && SwapToFile(directory)) return true;
     }
-    ShortString<127> current;
+    EnvString current;
     current.Clear();
     return SwapDirectory(current, directory) && SwapToFile(directory);
 }
 
-int16_t SwapExecProgram(const ShortString<127>& path, const ShortString<127>& tail) {
+int16_t SwapExecProgram(const EnvString& path, const EnvString& tail) {
     ExecStrings(path, tail, SwapExecPath(), SwapExecTail());
     FlushOutput();
     ChooseSwapMedium();

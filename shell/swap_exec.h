@@ -9,7 +9,7 @@
 // that drive's current directory; empty for the current directory of the
 // current drive), ASCIIZ into SwapDirectoryMax + 1 bytes.  False when the
 // drive is not valid or the path is longer than SwapDirectoryMax.
-bool SwapDirectory(const ShortString<127>& value, char* directory);
+bool SwapDirectory(const EnvString& value, char* directory);
 
 // The save medium: XMS when a driver grants the block; else a new file in
 // the directory that TEMP names, else TMP, when set and usable, else the
@@ -18,4 +18,4 @@ bool SwapDirectory(const ShortString<127>& value, char* directory);
 bool ChooseSwapMedium();
 
 // ExecProgram with the program swapped out while the child runs.
-int16_t SwapExecProgram(const ShortString<127>& path, const ShortString<127>& tail);
+int16_t SwapExecProgram(const EnvString& path, const EnvString& tail);

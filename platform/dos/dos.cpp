@@ -18,22 +18,7 @@ inline uint16_t Int21(uint16_t& ax, uint16_t& bx, uint16_t cx, uint16_t dx) {
 
 inline uint16_t Near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 
-struct ExecParameterBlock {
-    uint16_t environment;  // 0: a copy of the caller's (PSP word 2Ch)
-    uint16_t tailOffset, tailSegment;
-    uint16_t fcb1Offset, fcb1Segment;
-    uint16_t fcb2Offset, fcb2Segment;
-};
-
-ExecParameterBlock execBlock;
-
 }  // namespace
-
-// SP across exec, reached through CS: DOS 2 and 3 return from 4B00h with
-// SS:SP and the segment registers lost.
-extern "C" {
-__attribute__((used)) uint16_t ExecSavedSp;
-}
 
 FarPointer DosListOfLists() {
     uint16_t segment, offset;
@@ -85,34 +70,6 @@ bool DosIsCharDevice(uint16_t handle) {
                  : "b"(bx)
                  : "memory", "cc");
     return carry == 0 && (dx & 0x80) != 0;
-}
-
-int16_t DosExecRaw(const char* asciizPath, const uint8_t* tail) {
-    execBlock.environment = 0;
-    execBlock.tailOffset = Near(tail);
-    execBlock.fcb1Offset = 0x5C;
-    execBlock.fcb2Offset = 0x6C;
-    execBlock.tailSegment = execBlock.fcb1Segment = execBlock.fcb2Segment = PrefixSeg;
-    uint16_t ax, carry;
-    // The child may change any register, upper halves included.
-    asm volatile("pushl %%ebp\n\t"
-                 "pushw %%ds\n\t"
-                 "pushw %%es\n\t"
-                 "movw %%sp, %%cs:ExecSavedSp\n\t"
-                 "movw $0x4B00, %%ax\n\t"
-                 "int $0x21\n\t"
-                 "movw %%cs, %%bx\n\t"
-                 "movw %%bx, %%ss\n\t"  // interrupts stay off until SP is set
-                 "movw %%cs:ExecSavedSp, %%sp\n\t"
-                 "movzwl %%sp, %%esp\n\t"
-                 "popw %%es\n\t"
-                 "popw %%ds\n\t"
-                 "popl %%ebp\n\t"
-                 "sbbw %%bx, %%bx"
-                 : "=a"(ax), "=b"(carry)
-                 : "d"(Near(asciizPath)), "b"(Near(&execBlock))
-                 : "ecx", "esi", "edi", "memory", "cc");
-    return carry ? static_cast<int16_t>(ax) : 0;
 }
 
 void DosTerminate(uint8_t exitCode) {

@@ -126,16 +126,4 @@ int32_t DosWrite(uint16_t handle, const char* data, uint16_t count) {
 
 bool DosIsCharDevice(uint16_t handle) { return handle != 1 || M().standardOutputIsDevice; }
 
-
-int16_t DosExecRaw(const char* asciizPath, const uint8_t* tail) {
-    sim::Machine& m = M();
-    sim::ExecCall call{asciizPath, std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
-                       PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
-                       m.swap.medium, m.swap.file};
-    m.execCalls.push_back(call);
-    if (tail[1 + tail[0]] != '\r') return 1;
-    if (!m.child) return 2;  // file not found
-    return m.child(call);
-}
-
 void DosTerminate(uint8_t exitCode) { throw sim::ExitRequest{exitCode}; }

@@ -120,7 +120,7 @@ struct Machine {
     // Calls of the console's operations, in order (for sequence tests).
     std::vector<std::string> consoleLog;
 
-    // Exec: the child run by DosExecRaw.  Returns the DOS code.
+    // Exec: the child run by SwapExecRaw.  Returns the DOS code.
     std::function<int16_t(const ExecCall&)> child;
     std::vector<ExecCall> execCalls;
     // Fault injection for memory blocks.

@@ -1,9 +1,10 @@
 // The swap medium on the simulated machine: an XMS driver and drives with
 // directories as SwapState describes them.  The exec runs the child as
-// DosExecRaw does and gives the medium up afterwards; the program's memory
+// DOS does and gives the medium up afterwards; the program's memory
 // never leaves, so only the choice of the medium is simulated.
 #include "platform/swap.h"
 #include "platform/dos.h"
+#include "platform/memory.h"
 #include "platform/sim/machine.h"
 
 using sim::M;
@@ -17,6 +18,18 @@ std::string Upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
+}
+
+// INT 21h AX=4B00h: the call recorded, then the test's child run.
+int16_t Exec(const char* asciizPath, const uint8_t* tail) {
+    sim::Machine& m = M();
+    sim::ExecCall call{asciizPath, std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
+                       PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
+                       m.swap.medium, m.swap.file};
+    m.execCalls.push_back(call);
+    if (tail[1 + tail[0]] != '\r') return 1;
+    if (!m.child) return 2;  // file not found
+    return m.child(call);
 }
 
 }  // namespace
@@ -71,7 +84,7 @@ void DosSetAllocationStrategy(uint16_t strategy) {
 }
 
 int16_t SwapExecRaw(uint16_t) {
-    const int16_t code = DosExecRaw(execPath, execTail);
+    const int16_t code = Exec(execPath, execTail);
     sim::SwapState& swap = M().swap;
     if (swap.medium == sim::SwapMedium::Xms)
         swap.xmsFreeKilobytes = static_cast<uint16_t>(swap.xmsFreeKilobytes + swap.xmsKilobytes);

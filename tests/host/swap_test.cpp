@@ -18,8 +18,8 @@
 
 namespace {
 
-ShortString<127> S(const std::string& text) {
-    ShortString<127> s;
+EnvString S(const std::string& text) {
+    EnvString s;
     s.Assign(text.data(), static_cast<uint16_t>(text.size()));
     return s;
 }
