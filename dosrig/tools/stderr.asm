@@ -17,55 +17,21 @@
         jc      fail
         mov     ah,3Eh
         int     21h
-.skip:  lodsb                           ; past the blanks to PROGRAM
-        cmp     al,' '
-        je      .skip
-        dec     si
-        mov     di,program
-.name:  lodsb
-        cmp     al,' '
-        jbe     .named
-        stosb
-        jmp     .name
-.named: mov     byte [di],0
-        dec     si                      ; the child's tail: the rest, led by the blank
-        mov     di,tail+1
-        xor     cx,cx
-.tail:  lodsb
-        cmp     al,0Dh
-        je      .ended
-        stosb
-        inc     cx
-        jmp     .tail
-.ended: stosb
-        mov     [tail],cl
-        mov     dx,program
-        mov     [block+4],cs
-        mov     [block+8],cs
-        mov     [block+12],cs
-        mov     bx,block
-        mov     [saved_sp],sp
-        mov     ax,4B00h
-        int     21h
-        mov     bx,cs
-        mov     ss,bx
-        mov     sp,[cs:saved_sp]
-        mov     ds,bx
-        mov     es,bx
+        call    run_rest                ; PROGRAM and its tail
         jc      fail
-        mov     ah,4Dh
-        int     21h
         mov     ah,4Ch
         int     21h
 
-block:  dw      0, tail, 0, 5Ch, 0, 6Ch, 0
-saved_sp:
-        dw      0
+run_block:
+        dw      0, run_tail, 0, 5Ch, 0, 6Ch, 0
+run_sp: dw      0
 
 %include "dos.inc"
+        RUN_REST
 
-tail:   times   128 db 0
-program:
+run_tail:
+        times   128 db 0
+run_program:
         times   80 db 0
         align   2
         times   128 db 0

@@ -17,44 +17,8 @@
         call    tail_hex                ; END
         mov     [end_offset],bx
         dec     si
-.skip:  lodsb                           ; past the blanks to PROGRAM
-        cmp     al,' '
-        je      .skip
-        dec     si
-        mov     di,program
-.name:  lodsb
-        cmp     al,' '
-        jbe     .named
-        stosb
-        jmp     .name
-.named: mov     byte [di],0
-        dec     si                      ; the child's tail: the rest, led by the blank
-        mov     di,tail+1
-        xor     cx,cx
-.tail:  lodsb
-        cmp     al,0Dh
-        je      .ended
-        stosb
-        inc     cx
-        jmp     .tail
-.ended: stosb
-        mov     [tail],cl
-        mov     dx,program
-        mov     [block+4],cs
-        mov     [block+8],cs
-        mov     [block+12],cs
-        mov     bx,block
-        mov     [saved_sp],sp
-        mov     ax,4B00h
-        int     21h
-        mov     bx,cs
-        mov     ss,bx
-        mov     sp,[cs:saved_sp]
-        mov     ds,bx
-        mov     es,bx
+        call    run_rest                ; PROGRAM and its tail
         jc      fail
-        mov     ah,4Dh
-        int     21h
         mov     [code],al
 
         mov     ax,cs                   ; the child's PSP
@@ -70,23 +34,9 @@
         je      .found
 .next:  inc     ax
         jmp     .find
-.found: mov     di,[end_offset]
-        mov     bx,di
-        xor     cx,cx
-.down:  cmp     di,100h
-        jbe     .none
-        dec     di
-        cmp     byte [es:di],0A5h
-        jne     .used
-        inc     cx
-        cmp     cx,8
-        jb      .down
-        lea     ax,[di+8]
-        sub     bx,ax
-        mov     ax,bx
+.found: mov     bx,[end_offset]
+        call    stack_in_use
         jmp     .show
-.used:  xor     cx,cx
-        jmp     .down
 .none:  mov     ax,0FFFFh
 .show:  push    cs
         pop     es
@@ -125,9 +75,9 @@
         mov     ah,4Ch
         int     21h
 
-block:  dw      0, tail, 0, 5Ch, 0, 6Ch, 0
-saved_sp:
-        dw      0
+run_block:
+        dw      0, run_tail, 0, 5Ch, 0, 6Ch, 0
+run_sp: dw      0
 end_offset:
         dw      0
 code:   db      0
@@ -137,11 +87,13 @@ text:   db      'STACK '
 digits: db      '0000',13,10
 
 %include "dos.inc"
+        RUN_REST
 
-tail:   times   128 db 0
+run_tail:
+        times   128 db 0
 out_path:
         times   80 db 0
-program:
+run_program:
         times   80 db 0
         align   2
         times   128 db 0

@@ -49,28 +49,11 @@ parent_stack:
         mov     ax,[16h]
         dec     ax
         mov     es,ax
-        mov     di,[es:3]               ; the block's paragraphs
+        mov     bx,[es:3]               ; the block's paragraphs
         inc     ax
         mov     es,ax
-        shl     di,4
-        mov     bx,di                   ; the end of the block
-        xor     cx,cx
-.down:  cmp     di,100h
-        jbe     .none
-        dec     di
-        cmp     byte [es:di],0A5h
-        jne     .used
-        inc     cx
-        cmp     cx,8
-        jb      .down
-        lea     ax,[di+8]
-        sub     bx,ax
-        mov     ax,bx
-        pop     es
-        ret
-.used:  xor     cx,cx
-        jmp     .down
-.none:  mov     ax,0FFFFh
+        shl     bx,4                    ; the end of the block
+        call    stack_in_use
         pop     es
         ret
 
