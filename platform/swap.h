@@ -6,7 +6,8 @@
 #include <stdint.h>
 
 // The exec call's buffers in the resident part: the program's ASCIIZ path
-// (64 bytes) and the command tail (128 bytes: length, text, CR).
+// (64 bytes) and the command tail (128 bytes: length, text, CR).  On DOS
+// the tail is the one of the PSP, which the program reads only at start.
 char* SwapExecPath();
 uint8_t* SwapExecTail();
 

@@ -246,7 +246,7 @@ Video:
 
         .section .resident.data, "aw"
         .globl  Medium, XmsEntry, XmsHandle, XmsSaveMove, XmsLoadMove
-        .globl  FileHandle, SwapPath, ExecPath, ExecTail, ExecBlock
+        .globl  FileHandle, SwapPath, ExecPath, ExecBlock
         .globl  SwapOwnEnvironment
 Medium:         .byte   MediumNone
 Away:           .byte   0
@@ -271,8 +271,9 @@ XmsLoadMove:    .long   __swap_bytes
                 .word   0, __resident_end, 0    // segment filled in
 // The exec parameter block: environment 0 (a copy of the block the PSP's
 // word 2Ch names), the tail and the two FCBs of the PSP; the segments are
-// filled in.
-ExecBlock:      .word   0, ExecTail, 0, 0x5C, 0, 0x6C, 0
+// filled in.  The child's tail takes the place of the program's own in
+// the PSP, read once at start-up: the PSP stays in memory anyway.
+ExecBlock:      .word   0, 0x80, 0, 0x5C, 0, 0x6C, 0
 CannotReturnText:
         .asciz  "ARENA cannot come back: "
 NoRoomText:
@@ -282,7 +283,6 @@ NoReadText:
 BadSumText:
         .asciz  "the saved part fails its check\r\n"
 ExecPath:       .fill   64
-ExecTail:       .fill   128
 // The swap file's full path; INT 21h AH=5Ah adds the name.
 SwapPath:       .fill   80
 

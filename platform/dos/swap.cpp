@@ -13,8 +13,8 @@ extern uint16_t XmsLoadMove[8];
 extern uint16_t FileHandle;
 extern char SwapPath[80];
 extern char ExecPath[64];
-extern uint8_t ExecTail[128];
 extern uint16_t ExecBlock[7];
+extern uint8_t PspCommandTail[128];  // link.ld
 extern uint16_t SwapOwnEnvironment;
 extern char __swap_bytes[];
 }
@@ -35,7 +35,7 @@ uint16_t XmsCall(uint16_t ax, uint16_t& dx) {
 }  // namespace
 
 char* SwapExecPath() { return ExecPath; }
-uint8_t* SwapExecTail() { return ExecTail; }
+uint8_t* SwapExecTail() { return PspCommandTail; }
 
 uint16_t SwapImageBytes() { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__swap_bytes)); }
 
