@@ -63,7 +63,7 @@ struct ChildView {
 };
 
 struct ShellRun {
-    int exitCode = -1;  // -1: Shell returned
+    int exitCode = Returned;
     int16_t result = 0;
     ChildView child;
 };
@@ -116,12 +116,10 @@ protected:
             v.outputSoFar = sim::M().standardOutput;
             return childCode;
         };
-        try {
+        run.exitCode = HaltCode([&] {
             run.result = Shell(S(prompt));
             FlushOutput();
-        } catch (const sim::ExitRequest& exit) {
-            run.exitCode = exit.code;
-        }
+        });
         return run;
     }
 
@@ -143,7 +141,7 @@ TEST_F(ShellTest, ChildGetsTheCopyWithTheProgramsVariablesAndTheNewPromptLast) {
     ShellRun run = RunShell();
 
     ASSERT_TRUE(run.child.ran);
-    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_EQ(run.exitCode, Returned);
     EXPECT_EQ(run.result, 0);
     EXPECT_NE(run.child.environment, Context.CurrentEnvSeg);
     EXPECT_EQ(run.child.blockOwner, PrefixSeg);
@@ -255,7 +253,7 @@ TEST_F(ShellTest, TooLittleOrNoMemoryGivesCode8AndChangesNothing) {
         const std::vector<uint8_t> memoryBefore = sim::M().memory;
 
         ShellRun run = RunShell();
-        EXPECT_EQ(run.exitCode, -1) << c.what;
+        EXPECT_EQ(run.exitCode, Returned) << c.what;
         EXPECT_EQ(run.result, 8) << c.what;
         EXPECT_FALSE(run.child.ran) << c.what;
         EXPECT_TRUE(sim::M().execCalls.empty()) << c.what;
@@ -274,7 +272,7 @@ TEST_F(ShellTest, NoCommandInterpreterGivesMinusOneAndTouchesNothing) {
 
     ShellRun run = RunShell();
     EXPECT_EQ(run.result, -1);
-    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_EQ(run.exitCode, Returned);
     EXPECT_TRUE(sim::M().execCalls.empty());
     EXPECT_EQ(sim::M().standardOutput, "");
     EXPECT_TRUE(sim::M().memory == memoryBefore);

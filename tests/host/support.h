@@ -46,16 +46,27 @@ inline std::vector<std::string> EnvStrings(uint16_t segment) {
     return strings;
 }
 
+// Runs `body`: the exit code when the program halted in it, or -1 when it
+// returned.
+const int Returned = -1;
+template <typename Body>
+int HaltCode(Body body) {
+    try {
+        body();
+    } catch (const sim::ExitRequest& exit) {
+        return exit.code;
+    }
+    return Returned;
+}
+
 // Runs `body`, then ends the program as the run sequence does, with
 // Halt(0).  Gives the exit code the program halted with.
 template <typename Body>
 int RunToExit(Body body) {
-    try {
+    return HaltCode([&body] {
         body();
         Halt(0);
-    } catch (const sim::ExitRequest& exit) {
-        return exit.code;
-    }
+    });
 }
 
 // The whole program, from its entry as DOS would start it.

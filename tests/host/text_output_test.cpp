@@ -3,6 +3,7 @@
 #include "runtime/runtime.h"
 #include "platform/sim/machine.h"
 #include "runtime/text_output.h"
+#include "tests/host/support.h"
 
 namespace {
 
@@ -12,13 +13,10 @@ template <typename Body>
 int RunWithRuntime(Body body) {
     RuntimeStart();
     BindOutput();
-    try {
+    return HaltCode([&body] {
         body();
         FlushOutput();
-    } catch (const sim::ExitRequest& exit) {
-        return exit.code;
-    }
-    return -1;
+    });
 }
 
 class TextOutputTest : public ::testing::Test {
