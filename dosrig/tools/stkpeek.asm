@@ -42,30 +42,10 @@
         pop     es
         mov     di,digits
         call    hex_word
-        push    ds                      ; STACK.TXT beside this program
-        mov     ds,[2Ch]
-        xor     si,si
-.strings:
-        lodsb                           ; past the strings and the count
-        or      al,[si]
-        jnz     .strings
-        add     si,3
-        mov     di,out_path
-        mov     bx,di
-.copy:  lodsb
-        mov     [es:di],al
-        inc     di
-        cmp     al,'\'
-        jne     .more
-        mov     bx,di
-.more:  test    al,al
-        jnz     .copy
-        pop     ds
-        mov     di,bx
-        mov     si,out_name
+        mov     si,out_name             ; STACK.TXT beside this program
         mov     cx,10
-        rep movsb
-        mov     dx,out_path
+        mov     di,out_path
+        call    beside_self
         call    create
         mov     dx,text
         mov     cx,12

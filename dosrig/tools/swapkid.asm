@@ -104,29 +104,10 @@ temp_file:
 
 ; KID.TXT beside this program.
 write_report:
-        push    ds
-        mov     ds,[2Ch]
-        xor     si,si
-.skip:  lodsb                           ; past the strings and the count
-        or      al,[si]
-        jnz     .skip
-        add     si,3
-        mov     di,out_path
-        mov     bx,di
-.copy:  lodsb
-        mov     [es:di],al
-        inc     di
-        cmp     al,'\'
-        jne     .next
-        mov     bx,di
-.next:  test    al,al
-        jnz     .copy
-        pop     ds
-        mov     di,bx
         mov     si,out_name
         mov     cx,8
-        rep movsb
-        mov     dx,out_path
+        mov     di,out_path
+        call    beside_self
         call    create
         mov     dx,report
         mov     cx,[report_end]
