@@ -26,6 +26,17 @@ bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest)
 // INT 21h AH=49h: true when DOS released the block.
 bool DosFree(uint16_t segment);
 
+// INT 21h AH=19h: the current drive, 0 for A:.
+uint8_t DosCurrentDrive();
+// INT 21h AH=47h: the current directory of `drive` (1 for A:) without the
+// drive and the leading '\', ASCIIZ into 64 bytes; false for a bad drive.
+bool DosCurrentDirectory(uint8_t drive, char* directory);
+
+// INT 21h AX=5800h and 5801h: the memory allocation strategy.
+uint16_t DosAllocationStrategy();
+void DosSetAllocationStrategy(uint16_t strategy);
+const uint16_t LastFitStrategy = 2;
+
 // Handle I/O.  DosWrite gives the bytes written, or -1 on a DOS error.
 int32_t DosWrite(uint16_t handle, const char* data, uint16_t count);
 bool DosIsCharDevice(uint16_t handle);

@@ -25,21 +25,6 @@ const uint8_t SwapDirectoryMax = 66;
 // which becomes the save medium.
 bool SwapToFile(const char* directory);
 
-// INT 21h AH=19h: the current drive, 0 for A:.
-uint8_t DosCurrentDrive();
-// INT 21h AH=47h: the current directory of `drive` (1 for A:) without the
-// drive and the leading '\', ASCIIZ into 64 bytes; false for a bad drive.
-bool DosCurrentDirectory(uint8_t drive, char* directory);
-
-// INT 21h AX=5800h and 5801h: the memory allocation strategy.
-uint16_t DosAllocationStrategy();
-void DosSetAllocationStrategy(uint16_t strategy);
-const uint16_t LastFitStrategy = 2;
-
-// The code with which the resident part ends the program when it cannot
-// bring the rest back.
-const uint8_t SwapFailedExitCode = 250;
-
 // INT 21h AX=4B00h from the resident part, with the buffers above and the
 // environment named by the PSP's word 2Ch.  With a medium chosen it saves
 // the rest of the block there, shrinks the block to the resident part,
@@ -48,5 +33,5 @@ const uint8_t SwapFailedExitCode = 250;
 // program whole.  When the rest cannot come back, the resident part writes
 // why to standard error, restores the hooked vectors, `ownEnvironment` as
 // the PSP's environment word and the cursor shape, gives the medium up and
-// ends the program with SwapFailedExitCode.  Gives 0 or the DOS error code.
+// ends the program with exit code 250.  Gives 0 or the DOS error code.
 int16_t SwapExecRaw(uint16_t ownEnvironment);

@@ -4,7 +4,6 @@
 #include "environment/process_context.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
-#include "platform/swap.h"
 #include "runtime/runtime.h"
 #include "runtime/text_output.h"
 #include "shell/banner.h"

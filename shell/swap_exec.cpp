@@ -1,6 +1,7 @@
 #include "shell/swap_exec.h"
 #include "environment/environment.h"
 #include "environment/process_context.h"
+#include "platform/dos.h"
 #include "platform/swap.h"
 #include "runtime/exec.h"
 #include "runtime/text_output.h"

@@ -72,6 +72,37 @@ bool DosIsCharDevice(uint16_t handle) {
     return carry == 0 && (dx & 0x80) != 0;
 }
 
+uint8_t DosCurrentDrive() {
+    uint16_t ax = 0x1900;
+    asm volatile("int $0x21" : "+a"(ax) : : "memory", "cc");
+    return static_cast<uint8_t>(ax);
+}
+
+bool DosCurrentDirectory(uint8_t drive, char* directory) {
+    uint16_t ax = 0x4700, carry;
+    asm volatile("int $0x21\n\t"
+                 "sbbw %0, %0"
+                 : "=r"(carry), "+a"(ax)
+                 : "d"(drive), "S"(Near(directory))
+                 : "memory", "cc");
+    return carry == 0;
+}
+
+uint16_t DosAllocationStrategy() {
+    uint16_t ax = 0x5800, carry;
+    asm volatile("int $0x21\n\t"
+                 "sbbw %0, %0"
+                 : "=r"(carry), "+a"(ax)
+                 :
+                 : "memory", "cc");
+    return carry ? 0 : ax;  // first fit where DOS knows no strategies
+}
+
+void DosSetAllocationStrategy(uint16_t strategy) {
+    uint16_t ax = 0x5801;
+    asm volatile("int $0x21" : "+a"(ax) : "b"(strategy) : "memory", "cc");
+}
+
 void DosTerminate(uint8_t exitCode) {
     asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | exitCode)) : "memory");
     __builtin_unreachable();

@@ -10,6 +10,7 @@
         MediumFile = 2
         StackBytes = 256
         StackFill = 0xA5
+        SwapFailedExitCode = 250
 
         .section .resident.text, "ax"
 
@@ -221,7 +222,7 @@ Fatal:
         movb    $1, %ah
         call    Video
         call    Release
-        movw    $0x4C00 + 250, %ax
+        movw    $0x4C00 + SwapFailedExitCode, %ax
         int     $0x21
 
 // The ASCIIZ text at DX to standard error.

@@ -80,37 +80,6 @@ bool SwapToFile(const char* directory) {
     return true;
 }
 
-uint8_t DosCurrentDrive() {
-    uint16_t ax = 0x1900;
-    asm volatile("int $0x21" : "+a"(ax) : : "memory", "cc");
-    return static_cast<uint8_t>(ax);
-}
-
-bool DosCurrentDirectory(uint8_t drive, char* directory) {
-    uint16_t ax = 0x4700, carry;
-    asm volatile("int $0x21\n\t"
-                 "sbbw %0, %0"
-                 : "=r"(carry), "+a"(ax)
-                 : "d"(drive), "S"(Near(directory))
-                 : "memory", "cc");
-    return carry == 0;
-}
-
-uint16_t DosAllocationStrategy() {
-    uint16_t ax = 0x5800, carry;
-    asm volatile("int $0x21\n\t"
-                 "sbbw %0, %0"
-                 : "=r"(carry), "+a"(ax)
-                 :
-                 : "memory", "cc");
-    return carry ? 0 : ax;  // first fit where DOS knows no strategies
-}
-
-void DosSetAllocationStrategy(uint16_t strategy) {
-    uint16_t ax = 0x5801;
-    asm volatile("int $0x21" : "+a"(ax) : "b"(strategy) : "memory", "cc");
-}
-
 int16_t SwapExecRaw(uint16_t ownEnvironment) {
     SwapOwnEnvironment = ownEnvironment;
     ExecBlock[2] = ExecBlock[4] = ExecBlock[6] = PrefixSeg;

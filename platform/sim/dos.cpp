@@ -126,4 +126,25 @@ int32_t DosWrite(uint16_t handle, const char* data, uint16_t count) {
 
 bool DosIsCharDevice(uint16_t handle) { return handle != 1 || M().standardOutputIsDevice; }
 
+uint8_t DosCurrentDrive() { return M().swap.currentDrive; }
+
+bool DosCurrentDirectory(uint8_t drive, char* directory) {
+    const sim::SwapState& swap = M().swap;
+    const uint8_t index = static_cast<uint8_t>(drive == 0 ? swap.currentDrive : drive - 1);
+    auto found = swap.currentDirectory.find(index);
+    if (found == swap.currentDirectory.end()) return false;  // invalid drive
+    const std::string& text = found->second;
+    size_t n = text.size() < 63 ? text.size() : 63;
+    text.copy(directory, n);
+    directory[n] = 0;
+    return true;
+}
+
+uint16_t DosAllocationStrategy() { return M().allocationStrategy; }
+
+void DosSetAllocationStrategy(uint16_t strategy) {
+    M().allocationStrategy = strategy;
+    M().strategySettings.push_back(strategy);
+}
+
 void DosTerminate(uint8_t exitCode) { throw sim::ExitRequest{exitCode}; }
