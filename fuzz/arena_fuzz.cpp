@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Plan plan = ParsePlan(data, size);
-    const StartState start = BuildStart(plan);
+    static StartState start;
+    BuildStart(plan, start);
     RunChainPhase(plan, start);
     RunEditPhase(plan, start);
     RunDemoPhase(plan, start);

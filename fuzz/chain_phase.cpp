@@ -89,33 +89,25 @@ void RunChainPhase(const Plan& plan, const StartState& start) {
     sim::Machine& m = sim::M();
     static std::vector<uint8_t> before;
     before = m.memory;
-    RuntimeStart();
-    const std::vector<uint8_t> runtimeHooked = VectorTable();
-    ConsoleStart();
-    const std::vector<uint8_t> hooked = VectorTable();
-    m.memory = before;
-    m.hookedVectorWrites = 0;
-
     const uint16_t shape = m.cursorShape;
     m.writeWatch.on = true;
     m.writeWatch.windows = {sim::Window{0, 0x400}};  // the runtime's and the console's hooks
 
     // A PSP over the vector table can find arguments the hooks wrote there.
     sim::ScheduleKey(1, '\r', 0x1C);
-    std::string name;
-    std::string value;
-    ArgumentsAsParsed(name, value);
-    uint8_t code = RunProgram();
+    static ProgramView view;
+    SeeAsTheProgram(view);
+    uint8_t code = RunWholeProgram();
     m.writeWatch.on = false;
-    if (!name.empty()) return;
+    if (!view.name.empty()) return;
 
     // The process context is read before the console hooks its vector.
     static std::vector<uint8_t> seen;
     seen = before;
-    std::copy(runtimeHooked.begin(), runtimeHooked.end(), seen.begin());
+    std::copy(view.runtimeHooked.begin(), view.runtimeHooked.end(), seen.begin());
     memory = &seen;
     const uint16_t environment = Word(start.psp, PspEnvironmentOffset);
-    std::copy(hooked.begin(), hooked.end(), seen.begin());
+    std::copy(view.hooked.begin(), view.hooked.end(), seen.begin());
     std::string expected = ExpectedReport(start.psp, environment);
     expected += std::string(PathParts(Context.ProgramPath, PathName).text,
                             PathParts(Context.ProgramPath, PathName).length);

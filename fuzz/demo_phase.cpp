@@ -43,7 +43,7 @@ uint32_t UsedSize(const EnvImage& image) {
 
 struct Demo {
     const Plan& plan;
-    std::vector<uint8_t> before;
+    std::vector<uint8_t>& before;  // the memory at the start
     uint16_t own;
     EnvImage ownBefore;
     Range ownRange;
@@ -116,10 +116,20 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
     // wait takes one key a turn and a full buffer drops what comes.
     sim::ScheduleKey(last + 1 + 200 * static_cast<uint64_t>(plan.keys.size()), '\r', 0x1C);
 
-    Demo demo{plan, m.memory, 0, {}, {}, {}};
+    static std::vector<uint8_t> before;
+    before = m.memory;
+    Demo demo{plan, before, 0, {}, {}, {}};
+    static ProgramView view;
+    SeeAsTheProgram(view);
+    // The PSP word is read with the runtime's vectors hooked, the block
+    // edited with the console's too: a PSP or an MCB on the vector table
+    // reads the hooked bytes.
     const uint32_t pspWord = sim::Linear(start.psp, PspEnvironmentOffset);
+    std::copy(view.runtimeHooked.begin(), view.runtimeHooked.end(), m.memory.begin());
     demo.own = static_cast<uint16_t>(m.memory[pspWord] | m.memory[(pspWord + 1) & (sim::MemorySize - 1)] << 8);
+    std::copy(view.hooked.begin(), view.hooked.end(), m.memory.begin());
     demo.ownBefore = ReadEnvImage(demo.own);
+    std::copy(before.begin(), before.begin() + 0x400, m.memory.begin());
     const bool ownEditable = Editable(demo.ownBefore);
     demo.ownRange = Range{sim::Linear(demo.own, 0),
                           std::max<uint32_t>(demo.ownBefore.capacity, UsedSize(demo.ownBefore) + 1)};
@@ -132,10 +142,9 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
     m.writeWatch.grantedBlocks = true;
     m.writeWatch.windows = {sim::Window{0, 0x400}, KeyboardBuffer, sim::Window{pspWord, 2}};
     if (ownEditable) m.writeWatch.windows.push_back(sim::Window{demo.ownRange.start, demo.ownBefore.capacity});
-    std::string varName;
-    std::string varValue;
-    ArgumentsAsParsed(varName, varValue);
-    const uint8_t code = RunProgram();
+    const std::string& varName = view.name;
+    const std::string& varValue = view.value;
+    const uint8_t code = RunWholeProgram();
     m.writeWatch.on = false;
 
     if (m.writeWatch.violations)

@@ -32,7 +32,8 @@ void Check(const Edit& edit, uint16_t segment) {
     bool expected = true;
     if (edit.set) expected = ModelSet(model, edit.name, edit.value);
     else ModelDelete(model, edit.name);
-    std::vector<uint8_t> wanted = m.memory;
+    static std::vector<uint8_t> wanted;
+    wanted = m.memory;
     m.memory.swap(wanted);
     WriteEnvImage(segment, model);
     m.memory.swap(wanted);

@@ -98,6 +98,28 @@ SEEDS = {
     # after 101.
     "chain_no_root_in_101": header(0, first_mcb=0x1000, psp=0x2000) + fill(0x1000, 200 * 16, mcb(b"M", 8, 0))
                             + patch(0x2000, 0x16, b"\x00\x30"),
+    # The program's environment at 000Ah: its MCB's size word lies on the
+    # segment of vector 24h, which reads F0h once the runtime has hooked it
+    # (3840 bytes), and 0 before.  The new entry goes in above 0000:0400h.
+    "demo_environment_mcb_on_vector_24h": header(LAYOUT) + patch(0x041C, 0x2C, b"\x0A\x00")
+                                          + fill(0x000A, 1000, b"Vx=" + b"x" * 96 + b"\0")
+                                          + patch(0x000A, 1000, b"\0\x01\0C:\\ARENA.COM\0")
+                                          + tail(b" NEW 1") + key(50, ord("a"), 0x1E),
+    # The program's environment at segment 0, over the vector table and the
+    # BIOS data area, its capacity from FFFF:0003h (1104 bytes): the new
+    # entry lands on the keyboard buffer's head and tail words, both 5050h
+    # then, and the keys typed next are stored at 0040:5050h and on.
+    "demo_environment_over_bios_data": header(LAYOUT) + patch(0xFFFF, 3, b"\x45\x00")
+                                       + patch(0x041C, 0x2C, b"\x00\x00") + fill(0x0000, 0x410, b"y")
+                                       + patch(0x0000, 0, b"A=") + patch(0x0000, 0x410, b"\0\0\x01\0C:\\ARENA.COM\0")
+                                       + tail(b" ABCDEFGH PPPP0123456789") + key(20, ord("a"), 0x1E)
+                                       + key(40, ord("b"), 0x30) + key(60, ord("c"), 0x2E),
+    # Both the master environment and the program's at segment 0.
+    "demo_two_environments_at_0": header(LAYOUT) + patch(0xFFFF, 3, b"\x45\x00")
+                                  + patch(0x041C, 0x2C, b"\x00\x00") + patch(0x0355, 0x2C, b"\x00\x00")
+                                  + fill(0x0000, 0x410, b"z") + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
+                                  + patch(0x0000, 0x410, b"\0\0\x01\0C:\\ARENA.COM\0")
+                                  + tail(b" ABCDEFGH PPPP") + key(20, ord("a"), 0x1E) + key(40, 0, 0x3B),
     # A header near the top of memory whose next header would lie past 1 MiB.
     "chain_top_of_memory": header(LAYOUT) + patch(0x07AC, 0, mcb(b"M", 0, 0x9000)),
 }

@@ -6,24 +6,33 @@
 
 #include "fuzz/fuzz_input.h"
 
-// The machine as the input lays it out, before any run.
+// The machine as the input lays it out, before any run.  One is kept for
+// all inputs and filled in place.
 struct StartState {
     std::vector<uint8_t> memory;
     uint16_t psp;
 };
 
-StartState BuildStart(const Plan& plan);
+void BuildStart(const Plan& plan, StartState& start);
 // A fresh simulated machine holding the start state, with a sane BIOS
 // keyboard buffer and the plan's output faults.
 void LoadStart(const Plan& plan, const StartState& start);
 
 // Runs the whole program; gives its exit code.  A hang is a failure.
-uint8_t RunProgram();
+uint8_t RunWholeProgram();
 
-// The name and value the program will parse: the arguments in memory as it
-// stands once the runtime and the console have hooked their vectors.
-// Memory is left as it was.
-void ArgumentsAsParsed(std::string& name, std::string& value);
+// Memory as the program sees it: the vector table once the runtime has
+// hooked its vectors (when the process context is read) and once the
+// console has hooked its own too (from then on), and the name and value
+// the program parses from the arguments in memory as it then stands.
+// The hooks write only the vector table; it is put back as it was.
+struct ProgramView {
+    std::vector<uint8_t> runtimeHooked;
+    std::vector<uint8_t> hooked;
+    std::string name;
+    std::string value;
+};
+void SeeAsTheProgram(ProgramView& view);
 
 // Ends the run with a crash report that libFuzzer keeps.
 [[noreturn]] void Fail(const std::string& what);

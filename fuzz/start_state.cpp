@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,8 +11,9 @@
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
 #include "runtime/runtime.h"
+#include "tests/host/support.h"
 
-StartState BuildStart(const Plan& plan) {
+void BuildStart(const Plan& plan, StartState& start) {
     sim::Reset();
     PrefixSeg = 0;
     if (plan.flags & FlagLayout) sim::BuildDos();
@@ -28,7 +30,8 @@ StartState BuildStart(const Plan& plan) {
     }
     if (plan.firstMcb) sim::SetFirstMcb(plan.firstMcb);
     if (plan.psp) PrefixSeg = plan.psp;
-    return StartState{m.memory, PrefixSeg};
+    start.memory = m.memory;
+    start.psp = PrefixSeg;
 }
 
 void LoadStart(const Plan& plan, const StartState& start) {
@@ -45,29 +48,29 @@ void LoadStart(const Plan& plan, const StartState& start) {
     }
 }
 
-uint8_t RunProgram() {
+uint8_t RunWholeProgram() {
     try {
-        ProgramStart();
-    } catch (const sim::ExitRequest& exit) {
-        return exit.code;
+        return static_cast<uint8_t>(RunProgram());
     } catch (const sim::HangDetected&) {
         Fail("hang: the program waits for a key that never comes");
     }
 }
 
-void ArgumentsAsParsed(std::string& name, std::string& value) {
+void SeeAsTheProgram(ProgramView& view) {
     sim::Machine& m = sim::M();
-    const std::vector<uint8_t> before = m.memory;
+    const std::vector<uint8_t> vectors = VectorTable();
     const uint32_t writes = m.hookedVectorWrites;
     RuntimeStart();
+    view.runtimeHooked = VectorTable();
     ConsoleStart();
+    view.hooked = VectorTable();
     EnvString parsedName;
     EnvString parsedValue;
     ParseArguments(parsedName, parsedValue);
-    m.memory = before;
+    std::copy(vectors.begin(), vectors.end(), m.memory.begin());
     m.hookedVectorWrites = writes;
-    name.assign(parsedName.text, parsedName.length);
-    value.assign(parsedValue.text, parsedValue.length);
+    view.name.assign(parsedName.text, parsedName.length);
+    view.value.assign(parsedValue.text, parsedValue.length);
 }
 
 void Fail(const std::string& what) {

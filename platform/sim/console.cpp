@@ -92,7 +92,10 @@ uint32_t TicksAt(uint64_t ms) { return static_cast<uint32_t>(ms * 1193182u / 655
 
 void OnDelay(std::function<void(uint16_t)> callback) { onDelay = std::move(callback); }
 
+// The keyboard interrupt's own work: its reads and its store are not the
+// program's, wherever the head and tail words send them.
 void PushBiosKey(uint8_t ascii, uint8_t scan) {
+    DosAtWork bios;
     uint16_t tail = Tail();
     if (NextSlot(tail) == Head()) return;  // buffer full: the BIOS beeps and drops it
     PokeWord(BiosDataSegment, tail, static_cast<uint16_t>(ascii | scan << 8));

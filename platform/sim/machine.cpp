@@ -1,6 +1,8 @@
 #include "platform/sim/machine.h"
 #include "platform/sim/console.h"
 
+#include <cstring>
+
 namespace sim {
 
 namespace {
@@ -12,9 +14,23 @@ Machine& M() {
     return *machine;
 }
 
+// In place: the 1 MiB of memory and the other buffers are kept and
+// overwritten, not allocated anew, so a run of many machines stays cheap.
 void Reset() {
-    delete machine;
-    machine = new Machine();
+    static const Machine blank = [] {
+        Machine empty;
+        std::vector<uint8_t>().swap(empty.memory);
+        return empty;
+    }();
+    if (!machine) {
+        machine = new Machine();
+    } else {
+        std::vector<uint8_t> memory;
+        memory.swap(machine->memory);
+        *machine = blank;
+        std::memset(memory.data(), 0, memory.size());
+        machine->memory.swap(memory);
+    }
     InitBiosKeyboard();
 }
 

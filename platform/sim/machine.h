@@ -139,8 +139,8 @@ struct Machine {
     SwapState swap;
 };
 
-// Marks the simulated DOS at work for its lifetime: its accesses to the
-// arena are its own, not the program's.
+// Marks the simulated DOS (or the BIOS's keyboard interrupt) at work for
+// its lifetime: its accesses to memory are its own, not the program's.
 struct DosAtWork {
     DosAtWork();
     ~DosAtWork();
