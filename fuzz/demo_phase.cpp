@@ -9,9 +9,11 @@
 #include "environment/path_parts.h"
 #include "environment/process_context.h"
 #include "front/front.h"
+#include "front/texts.h"
 #include "fuzz/env_model.h"
 #include "fuzz/phases.h"
 #include "platform/dos.h"
+#include "platform/swap.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
 
@@ -41,9 +43,75 @@ uint32_t UsedSize(const EnvImage& image) {
 }
 
 
+// The KB of XMS the rest of the program takes.
+uint16_t SwapKilobytes(const sim::SwapState& swap) {
+    return static_cast<uint16_t>((swap.imageBytes + 1023u) / 1024u);
+}
+
+// The current directory of the current drive takes a new file: the last
+// place the swap-out tries.
+bool CurrentDirectoryTakesAFile(const sim::SwapState& swap) {
+    auto current = swap.currentDirectory.find(swap.currentDrive);
+    if (current == swap.currentDirectory.end()) return false;
+    std::string path = std::string(1, static_cast<char>('A' + swap.currentDrive)) + ":\\" + current->second;
+    if (!current->second.empty()) path += '\\';
+    return path.size() <= SwapDirectoryMax && swap.directories.count(path) &&
+           !swap.readOnlyDrives.count(swap.currentDrive);
+}
+
+// The save of the rest to a file made on `drive` goes through.
+bool FileTakesTheRest(const sim::SwapState& swap, uint8_t drive) {
+    auto room = swap.freeBytes.find(drive);
+    return !swap.failingWriteDrives.count(drive) &&
+           (room == swap.freeBytes.end() || room->second >= swap.imageBytes);
+}
+
+// What the exec did with the media the input laid out: the rest goes to
+// XMS when the driver grants the block, else to a file, which must be made
+// when the current directory takes one (TEMP's or TMP's may come first); a
+// save that fails runs the shell with the program whole; the interpreter's
+// path reaches DOS cut to 63 characters; and nothing is left behind.
+void CheckMedia(const sim::SwapState& before, int code) {
+    const sim::Machine& m = sim::M();
+    const sim::SwapState& after = m.swap;
+    const std::string exit = "exit code " + std::to_string(code);
+    if (!after.files.empty()) Fail(exit + " left the swap file " + *after.files.begin() + " behind");
+    if (after.xmsFreeKilobytes != before.xmsFreeKilobytes)
+        Fail(exit + " kept " + std::to_string(before.xmsFreeKilobytes - after.xmsFreeKilobytes) + " KB of XMS");
+    if (after.medium != sim::SwapMedium::None || after.freeBytes != before.freeBytes)
+        Fail(exit + " left the swap medium in use");
+    for (const sim::ExecCall& call : m.execCalls) {
+        const std::string interpreter(Context.ComSpecPath.text, Context.ComSpecPath.length);
+        if (call.path != interpreter.substr(0, 63))
+            Fail("the interpreter's path reached DOS as \"" + Escape(call.path) + "\"");
+        const bool xms = before.xmsPresent && before.xmsFreeKilobytes >= SwapKilobytes(before);
+        sim::SwapMedium expected = sim::SwapMedium::None;
+        if (xms) {
+            if (!after.filesMade.empty()) Fail("a swap file made though XMS granted the block");
+            expected = before.xmsMoveFails ? sim::SwapMedium::None : sim::SwapMedium::Xms;
+        } else if (!after.filesMade.empty()) {
+            const std::string& file = after.filesMade.back();
+            if (FileTakesTheRest(before, static_cast<uint8_t>(file[0] - 'A'))) expected = sim::SwapMedium::File;
+            if (expected == sim::SwapMedium::File && call.swapFile != file)
+                Fail("the shell ran with the rest in " + call.swapFile + ", not in " + file);
+        } else if (CurrentDirectoryTakesAFile(before)) {
+            Fail("no swap file made, though the current directory takes one");
+        }
+        if (call.medium != expected)
+            Fail(std::string("the shell ran with the rest ") +
+                 (call.medium == sim::SwapMedium::Xms    ? "in XMS"
+                  : call.medium == sim::SwapMedium::File ? "in a file"
+                                                         : "in memory") +
+                 (expected == sim::SwapMedium::Xms    ? ", not in XMS"
+                  : expected == sim::SwapMedium::File ? ", not in its file"
+                                                      : ", not in memory (the save fails)"));
+    }
+}
+
 struct Demo {
     const Plan& plan;
     std::vector<uint8_t>& before;  // the memory at the start
+    sim::SwapState swapBefore;
     uint16_t own;
     EnvImage ownBefore;
     Range ownRange;
@@ -54,6 +122,11 @@ struct Demo {
     int16_t Child(const sim::ExecCall& call) {
         ++execs;
         sim::Machine& m = sim::M();
+        if (call.medium == sim::SwapMedium::File && !m.swap.files.count(call.swapFile))
+            Fail("the shell runs, and the swap file " + call.swapFile + " is not there");
+        if (call.medium == sim::SwapMedium::Xms &&
+            m.swap.xmsFreeKilobytes != swapBefore.xmsFreeKilobytes - SwapKilobytes(swapBefore))
+            Fail("the shell runs, and the program's XMS block is not held");
         const sim::Allocation* copy = nullptr;
         for (const sim::Allocation& block : m.allocations)
             if (block.segment == call.environmentSegment && !block.released) copy = &block;
@@ -118,7 +191,7 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
 
     static std::vector<uint8_t> before;
     before = m.memory;
-    Demo demo{plan, before, 0, {}, {}, {}};
+    Demo demo{plan, before, m.swap, 0, {}, {}, {}};
     static ProgramView view;
     SeeAsTheProgram(view);
     // The PSP word is read with the runtime's vectors hooked, the block
@@ -178,6 +251,14 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
                              demo.ownRange);
     }
 
+    CheckMedia(demo.swapBefore, code);
+    if (varName == "/?") {
+        const std::string usage = UsageText;
+        if (!demo.execs && (code == 0 ? m.standardOutput == usage
+                                      : usage.compare(0, m.standardOutput.size(), m.standardOutput) == 0))
+            return;
+        Fail("/? wrote \"" + Escape(m.standardOutput.substr(0, 160)) + "\", not the usage text alone");
+    }
     if (varName.empty() || ownShared) return;
     EnvImage expected = demo.ownBefore;
     ModelSet(expected, varName, varValue);

@@ -79,6 +79,27 @@ Plan ParsePlan(const uint8_t* data, size_t size) {
             if (!r.Text(edit.name)) break;
             if (edit.set && !r.Text(edit.value)) break;
             plan.edits.push_back(edit);
+        } else if (tag == 'V') {
+            std::string name;
+            std::string value;
+            if (!r.Text(name) || !r.Text(value)) break;
+            plan.variables.emplace_back(name, value);
+        } else if (tag == 'X') {
+            if (!r.Has(3)) break;
+            plan.xmsFlags = r.Byte();
+            plan.xmsFreeKilobytes = r.Word();
+        } else if (tag == 'R') {
+            if (!r.Has(4)) break;
+            Drive drive;
+            drive.drive = static_cast<uint8_t>(r.Byte() % 26);
+            drive.flags = r.Byte();
+            drive.freeKilobytes = r.Word();
+            if (!r.Text(drive.current)) break;
+            plan.drives.push_back(drive);
+        } else if (tag == 'd') {
+            std::string path;
+            if (!r.Text(path)) break;
+            plan.directories.push_back(path);
         } else {
             break;
         }

@@ -7,6 +7,8 @@
 //               04h DOS refuses to release blocks
 //               08h a write to standard output fails after `faultAfter` bytes
 //               10h ... comes up short instead of failing
+//               20h the BIOS wait (INT 15h AH=86h) waits but sets the carry
+//               40h ... sets the carry at once without waiting
 //   1-2  first MCB segment (0: as laid out)
 //   3-4  PSP segment (0: as laid out)
 //   5    the DOS code the test interpreter returns
@@ -20,12 +22,24 @@
 //   'B' at:2                                 Ctrl-Break at `at` ms
 //   'S' segment:2 n:1 name:n m:1 value:m     SetEnvVar (segment 0: own block, 1: master)
 //   'D' segment:2 n:1 name:n                 DeleteEnvVar
+//   'V' n:1 name:n m:1 value:m               NAME=VALUE put in the program's environment
+//                                            before the run, where the block takes it
+// The swap media (without any: no XMS, and no valid drive):
+//   'X' flags:1 free:2                       an XMS driver (flags 01h) with `free` KB;
+//                                            flags 02h: its moves fail
+//   'R' drive:1 flags:1 free:2 n:1 dir:n     a drive (0 for A:, taken modulo 26) whose
+//                                            current directory is `dir` (without the drive
+//                                            and the leading '\'); flags 01h write-protected,
+//                                            02h its writes fail, 04h the current drive,
+//                                            08h `free` KB of room (else no limit)
+//   'd' n:1 path:n                           a directory, a full path such as C:\TEMP
 // Names and values are cut to 127 bytes and a zero byte in them reads as
 // 01h: the program only ever passes arguments and environment text.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum : uint8_t {
@@ -34,6 +48,17 @@ enum : uint8_t {
     FlagFailFree = 0x04,
     FlagWriteFault = 0x08,
     FlagShortWrite = 0x10,
+    FlagWaitCarry = 0x20,
+    FlagCarryAtOnce = 0x40,
+};
+
+enum : uint8_t {
+    XmsPresent = 0x01,
+    XmsMovesFail = 0x02,
+    DriveWriteProtected = 0x01,
+    DriveWritesFail = 0x02,
+    DriveCurrent = 0x04,
+    DriveRoomLimited = 0x08,
 };
 
 struct Patch {
@@ -58,6 +83,13 @@ struct Edit {
     std::string value;
 };
 
+struct Drive {
+    uint8_t drive;  // 0 for A:
+    uint8_t flags;
+    uint16_t freeKilobytes;
+    std::string current;
+};
+
 struct Plan {
     uint8_t flags = 0;
     uint16_t firstMcb = 0;
@@ -69,6 +101,11 @@ struct Plan {
     std::string tail;
     std::vector<Key> keys;
     std::vector<Edit> edits;
+    std::vector<std::pair<std::string, std::string>> variables;
+    uint8_t xmsFlags = 0;
+    uint16_t xmsFreeKilobytes = 0;
+    std::vector<Drive> drives;
+    std::vector<std::string> directories;
 };
 
 Plan ParsePlan(const uint8_t* data, size_t size);

@@ -9,7 +9,9 @@ import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-LAYOUT, DEVICE, FAIL_FREE, WRITE_FAULT, SHORT_WRITE = 1, 2, 4, 8, 16
+LAYOUT, DEVICE, FAIL_FREE, WRITE_FAULT, SHORT_WRITE, WAIT_CARRY, CARRY_AT_ONCE = 1, 2, 4, 8, 16, 32, 64
+XMS_PRESENT, XMS_MOVES_FAIL = 1, 2
+WRITE_PROTECTED, WRITES_FAIL, CURRENT, ROOM = 1, 2, 4, 8
 
 
 def header(flags, first_mcb=0, psp=0, child=0, fault_after=0):
@@ -42,6 +44,22 @@ def set_var(segment, name, value):
 
 def delete_var(segment, name):
     return b"D" + struct.pack("<H", segment) + bytes([len(name)]) + name
+
+
+def variable(name, value):
+    return b"V" + bytes([len(name)]) + name + bytes([len(value)]) + value
+
+
+def xms(flags, kilobytes):
+    return b"X" + struct.pack("<BH", flags, kilobytes)
+
+
+def drive(letter, flags, current=b"", kilobytes=0):
+    return b"R" + struct.pack("<BBHB", ord(letter) - ord("A"), flags, kilobytes, len(current)) + current
+
+
+def directory(path):
+    return b"d" + bytes([len(path)]) + path
 
 
 def mcb(kind, owner, paragraphs, name=b""):
@@ -120,6 +138,36 @@ SEEDS = {
                                   + fill(0x0000, 0x410, b"z") + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
                                   + patch(0x0000, 0x410, b"\0\0\x01\0C:\\ARENA.COM\0")
                                   + tail(b" ABCDEFGH PPPP") + key(20, ord("a"), 0x1E) + key(40, 0, 0x3B),
+    # The swap media.  ARENA's rest is 16 KB in the simulation.
+    "swap_xms": header(LAYOUT) + xms(XMS_PRESENT, 64) + drive(b"C", CURRENT) + tail(b" X 1"),
+    "swap_xms_too_small_file_in_current": header(LAYOUT) + xms(XMS_PRESENT, 15)
+                                          + drive(b"C", CURRENT, b"WORK") + tail(b" X 1"),
+    "swap_xms_moves_fail_run_whole": header(LAYOUT) + xms(XMS_PRESENT | XMS_MOVES_FAIL, 64)
+                                     + drive(b"C", CURRENT) + tail(b" X 1"),
+    # TEMP names no directory, TMP does, on another drive.
+    "swap_temp_then_tmp": header(LAYOUT) + variable(b"TEMP", b"D:\\NONE") + variable(b"TMP", b"d:\\tmp")
+                          + drive(b"C", CURRENT) + drive(b"D", 0, b"WORK") + directory(b"D:\\TMP") + tail(b" X 1"),
+    # TEMP relative to D:'s current directory, set by the run itself.
+    "swap_temp_relative_set_by_the_run": header(LAYOUT) + drive(b"C", WRITE_PROTECTED)
+                                         + drive(b"D", CURRENT, b"WORK") + directory(b"D:\\WORK\\SUB")
+                                         + tail(b" TEMP SUB"),
+    "swap_full_disk_run_whole": header(LAYOUT) + drive(b"C", CURRENT | ROOM, b"", 8) + tail(b" X 1"),
+    "swap_writes_fail_run_whole": header(LAYOUT) + variable(b"TEMP", b"A:\\") + drive(b"A", WRITES_FAIL)
+                                  + drive(b"C", CURRENT) + tail(b" X 1"),
+    "swap_no_medium": header(LAYOUT) + xms(XMS_PRESENT, 4) + drive(b"C", CURRENT | WRITE_PROTECTED)
+                      + tail(b" X 1"),
+    # A current directory of 63 characters: with the drive and both '\\'
+    # the path is past what the swap-out takes; TMP's 66 characters are not.
+    "swap_long_directories": header(LAYOUT) + variable(b"TMP", b"C:\\" + b"T" * 62 + b"\\")
+                             + drive(b"C", CURRENT, b"L" * 63) + directory(b"C:\\" + b"T" * 62)
+                             + tail(b" X 1"),
+    "usage": header(LAYOUT) + tail(b" /?"),
+    "usage_write_fault": header(LAYOUT | DEVICE | WRITE_FAULT, fault_after=100) + tail(b" /? more"),
+    "wait_carry": header(LAYOUT | WAIT_CARRY) + tail(b" X 1") + key(10, ord("x"), 0x2D) + key(300, 13, 0x1C),
+    "wait_carry_at_once": header(LAYOUT | CARRY_AT_ONCE) + tail(b" X 1") + key(10, 0, 0x3B) + key(50, 13, 0x1C),
+    # An interpreter path of 86 characters reaches DOS cut to 63.
+    "demo_long_interpreter_path": header(LAYOUT) + patch(0x03F6, 0, b"COMSPEC=C:\\" + b"D" * 72
+                                                         + b"\\COMMAND.COM\0PATH=C:\\DOS\0\0") + tail(b" X 1"),
     # A header near the top of memory whose next header would lie past 1 MiB.
     "chain_top_of_memory": header(LAYOUT) + patch(0x07AC, 0, mcb(b"M", 0, 0x9000)),
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "front/front.h"
+#include "fuzz/env_model.h"
 #include "fuzz/phases.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -30,6 +31,12 @@ void BuildStart(const Plan& plan, StartState& start) {
     }
     if (plan.firstMcb) sim::SetFirstMcb(plan.firstMcb);
     if (plan.psp) PrefixSeg = plan.psp;
+    if (!plan.variables.empty()) {
+        const uint16_t own = PeekWord(PrefixSeg, PspEnvironmentOffset);
+        EnvImage image = ReadEnvImage(own);
+        for (const auto& variable : plan.variables) ModelSet(image, variable.first, variable.second);
+        WriteEnvImage(own, image);
+    }
     start.memory = m.memory;
     start.psp = PrefixSeg;
 }
@@ -46,6 +53,42 @@ void LoadStart(const Plan& plan, const StartState& start) {
         m.writeFaultAfter = plan.faultAfter;
         m.writeFaultIsShort = plan.flags & FlagShortWrite;
     }
+    if (plan.flags & FlagCarryAtOnce) sim::SetBiosWait(sim::BiosWaitKind::CarryAtOnce);
+    else if (plan.flags & FlagWaitCarry) sim::SetBiosWait(sim::BiosWaitKind::WaitsWithCarry);
+
+    sim::SwapState& swap = m.swap;
+    swap.xmsPresent = plan.xmsFlags & XmsPresent;
+    swap.xmsFreeKilobytes = plan.xmsFreeKilobytes;
+    swap.xmsMoveFails = plan.xmsFlags & XmsMovesFail;
+    // Without a drive marked current, the first one given is.
+    if (!plan.drives.empty()) swap.currentDrive = plan.drives.front().drive;
+    for (const Drive& drive : plan.drives) {
+        // As DOS gives it: upper case, without the leading and the final
+        // '\', at most 63 characters.
+        std::string current = Upper(drive.current);
+        while (!current.empty() && current.front() == '\\') current.erase(0, 1);
+        while (!current.empty() && current.back() == '\\') current.pop_back();
+        current = current.substr(0, 63);
+        const std::string root = std::string(1, static_cast<char>('A' + drive.drive)) + ":\\";
+        swap.currentDirectory[drive.drive] = current;
+        swap.directories.insert(root);
+        if (!current.empty()) swap.directories.insert(root + current + "\\");
+        if (drive.flags & DriveWriteProtected) swap.readOnlyDrives.insert(drive.drive);
+        if (drive.flags & DriveWritesFail) swap.failingWriteDrives.insert(drive.drive);
+        if (drive.flags & DriveCurrent) swap.currentDrive = drive.drive;
+        if (drive.flags & DriveRoomLimited) swap.freeBytes[drive.drive] = drive.freeKilobytes * 1024u;
+    }
+    for (const std::string& path : plan.directories) {
+        std::string directory = Upper(path);
+        if (directory.empty() || directory.back() != '\\') directory += '\\';
+        swap.directories.insert(directory);
+    }
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 
 uint8_t RunWholeProgram() {

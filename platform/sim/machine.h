@@ -30,15 +30,24 @@ struct ExecCall {
 };
 
 // What the swap medium finds: an XMS driver, and drives with directories
-// (full paths ending in '', upper case) in which files can be made.
+// (full paths ending in '\', upper case) in which files can be made.
+// Simplified: a file is made wherever its directory exists on a drive
+// that is not write-protected (no full directories, no names taken), and
+// a disk's room is counted in bytes, not clusters.
 struct SwapState {
     bool xmsPresent = false;
     uint16_t xmsFreeKilobytes = 0;
+    bool xmsMoveFails = false;  // XMS function 0Bh answers AX=0
     uint16_t imageBytes = 16384;
     uint8_t currentDrive = 2;  // C:
     std::map<uint8_t, std::string> currentDirectory;  // by drive, 0 for A:
     std::set<std::string> directories;
     std::set<uint8_t> readOnlyDrives;
+    // Drives whose writes fail (carry set, as after a critical error the
+    // program's handler fails), and the free bytes of drives with a limit:
+    // a write beyond them comes up short, as on a full disk.
+    std::set<uint8_t> failingWriteDrives;
+    std::map<uint8_t, uint32_t> freeBytes;
     // The files made with AH=5Ah, in order, and those still there.
     std::vector<std::string> filesMade;
     std::set<std::string> files;

@@ -1,7 +1,9 @@
 // The swap medium on the simulated machine: an XMS driver and drives with
-// directories as SwapState describes them.  The exec runs the child as
-// DOS does and gives the medium up afterwards; the program's memory
-// never leaves, so only the choice of the medium is simulated.
+// directories as SwapState describes them.  The exec saves the rest to
+// the medium (an XMS move, a file write that can fail or come up short),
+// runs the child, and gives the medium up afterwards; a save that fails
+// gives it up at once and runs the child with the program whole.  The
+// program's memory never leaves: only the medium's part is simulated.
 #include "platform/swap.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -62,13 +64,41 @@ bool SwapToFile(const char* directory) {
     return true;
 }
 
-int16_t SwapExecRaw(uint16_t) {
-    const int16_t code = Exec(execPath, execTail);
+namespace {
+
+// Frees the XMS block, or deletes the file and gives its room back.
+void Release(bool saved) {
     sim::SwapState& swap = M().swap;
     if (swap.medium == sim::SwapMedium::Xms)
         swap.xmsFreeKilobytes = static_cast<uint16_t>(swap.xmsFreeKilobytes + swap.xmsKilobytes);
-    if (swap.medium == sim::SwapMedium::File) swap.files.erase(swap.file);
+    if (swap.medium == sim::SwapMedium::File) {
+        swap.files.erase(swap.file);
+        auto room = swap.freeBytes.find(static_cast<uint8_t>(swap.file[0] - 'A'));
+        if (saved && room != swap.freeBytes.end()) room->second += swap.imageBytes;
+    }
     swap.medium = sim::SwapMedium::None;
     swap.file.clear();
+}
+
+// The rest of the block to the medium: true when all of it went.
+bool Save() {
+    sim::SwapState& swap = M().swap;
+    if (swap.medium == sim::SwapMedium::Xms) return !swap.xmsMoveFails;
+    const uint8_t drive = static_cast<uint8_t>(swap.file[0] - 'A');
+    if (swap.failingWriteDrives.count(drive)) return false;
+    auto room = swap.freeBytes.find(drive);
+    if (room == swap.freeBytes.end()) return true;
+    if (room->second < swap.imageBytes) return false;  // a short write: the disk is full
+    room->second -= swap.imageBytes;
+    return true;
+}
+
+}  // namespace
+
+int16_t SwapExecRaw(uint16_t) {
+    const sim::SwapState& swap = M().swap;
+    if (swap.medium != sim::SwapMedium::None && !Save()) Release(false);
+    const int16_t code = Exec(execPath, execTail);
+    Release(true);
     return code;
 }
