@@ -66,6 +66,13 @@ def mcb(kind, owner, paragraphs, name=b""):
     return kind + struct.pack("<HH", owner, paragraphs) + b"\0" * 3 + name.ljust(8, b"\0")[:8]
 
 
+def roomy_environment():
+    """The program's environment moved to 5000h, inside the free block,
+    with 512 bytes: room for the variables the seed puts in."""
+    return (patch(0x041C, 0x2C, b"\x00\x50") + patch(0x4FFF, 0, mcb(b"M", 0x041C, 0x20))
+            + patch(0x5000, 0, b"COMSPEC=C:\\COMMAND.COM\0\0\x01\0C:\\ARENA.COM\0"))
+
+
 SEEDS = {
     "chain_classic": header(LAYOUT),
     "demo_set": header(LAYOUT) + tail(b" NEWVAR some value"),
@@ -145,20 +152,20 @@ SEEDS = {
     "swap_xms_moves_fail_run_whole": header(LAYOUT) + xms(XMS_PRESENT | XMS_MOVES_FAIL, 64)
                                      + drive(b"C", CURRENT) + tail(b" X 1"),
     # TEMP names no directory, TMP does, on another drive.
-    "swap_temp_then_tmp": header(LAYOUT) + variable(b"TEMP", b"D:\\NONE") + variable(b"TMP", b"d:\\tmp")
+    "swap_temp_then_tmp": header(LAYOUT) + roomy_environment() + variable(b"TEMP", b"D:\\NONE") + variable(b"TMP", b"d:\\tmp")
                           + drive(b"C", CURRENT) + drive(b"D", 0, b"WORK") + directory(b"D:\\TMP") + tail(b" X 1"),
     # TEMP relative to D:'s current directory, set by the run itself.
     "swap_temp_relative_set_by_the_run": header(LAYOUT) + drive(b"C", WRITE_PROTECTED)
                                          + drive(b"D", CURRENT, b"WORK") + directory(b"D:\\WORK\\SUB")
                                          + tail(b" TEMP SUB"),
     "swap_full_disk_run_whole": header(LAYOUT) + drive(b"C", CURRENT | ROOM, b"", 8) + tail(b" X 1"),
-    "swap_writes_fail_run_whole": header(LAYOUT) + variable(b"TEMP", b"A:\\") + drive(b"A", WRITES_FAIL)
+    "swap_writes_fail_run_whole": header(LAYOUT) + roomy_environment() + variable(b"TEMP", b"A:\\") + drive(b"A", WRITES_FAIL)
                                   + drive(b"C", CURRENT) + tail(b" X 1"),
     "swap_no_medium": header(LAYOUT) + xms(XMS_PRESENT, 4) + drive(b"C", CURRENT | WRITE_PROTECTED)
                       + tail(b" X 1"),
     # A current directory of 63 characters: with the drive and both '\\'
     # the path is past what the swap-out takes; TMP's 66 characters are not.
-    "swap_long_directories": header(LAYOUT) + variable(b"TMP", b"C:\\" + b"T" * 62 + b"\\")
+    "swap_long_directories": header(LAYOUT) + roomy_environment() + variable(b"TMP", b"C:\\" + b"T" * 62 + b"\\")
                              + drive(b"C", CURRENT, b"L" * 63) + directory(b"C:\\" + b"T" * 62)
                              + tail(b" X 1"),
     "usage": header(LAYOUT) + tail(b" /?"),
