@@ -3,7 +3,7 @@
 # the real-DOS tests need, when they are missing.
 set -euo pipefail
 
-packages=(cmake make g++ libgtest-dev python3 nasm mtools dosbox qemu-system-x86 clang libclang-rt-14-dev)
+packages=(cmake make g++ libgtest-dev python3 nasm mtools dosbox qemu-system-x86 clang libclang-rt-14-dev llvm-14)
 
 missing=()
 for package in "${packages[@]}"; do
