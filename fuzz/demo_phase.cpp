@@ -138,8 +138,11 @@ struct Demo {
         if (copyLength > granted) Fail("the interpreter ran with a copy larger than its block");
         const Range copyRange{sim::Linear(copy->segment, 0), granted};
         uint32_t ownFinal;
+        // A PSP word inside the program's block changes there when the
+        // shell points it at the copy, after the copy is taken.
+        const Range pspWord{(pspRange.start + PspEnvironmentOffset) & (sim::MemorySize - 1), 2};
         if (Overlap(copyRange, ownRange) || Overlap(copyRange, pspRange) ||
-            !FinalZero(ownNow, ownFinal))
+            Overlap(pspWord, Range{ownRange.start, copyLength}) || !FinalZero(ownNow, ownFinal))
             return plan.childCode;
 
         m.memory.swap(before);

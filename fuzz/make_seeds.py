@@ -145,6 +145,13 @@ SEEDS = {
                                   + fill(0x0000, 0x410, b"z") + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
                                   + patch(0x0000, 0x410, b"\0\0\x01\0C:\\ARENA.COM\0")
                                   + tail(b" ABCDEFGH PPPP") + key(20, ord("a"), 0x1E) + key(40, 0, 0x3B),
+    # The PSP at 0040h, its environment word at 0000:042Ch inside the
+    # program's environment at segment 0: the shell points the word at
+    # the copy after the copy is taken.
+    "demo_psp_word_in_own_environment": header(LAYOUT, psp=0x0040) + patch(0xFFFF, 3, b"\x45\x00")
+                                        + fill(0x0000, 0x42C, b"y")
+                                        + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
+                                        + patch(0x0040, 0x2C, b"\0\0\x01\0C:\\ARENA.COM\0") + tail(b" B 1"),
     # The swap media.  ARENA's rest is 16 KB in the simulation.
     "swap_xms": header(LAYOUT) + xms(XMS_PRESENT, 64) + drive(b"C", CURRENT) + tail(b" X 1"),
     "swap_xms_too_small_file_in_current": header(LAYOUT) + xms(XMS_PRESENT, 15)
