@@ -193,4 +193,43 @@ TEST_F(SwapTest, ShellGivesTheXmsBlockBackAndRunsWholeWithoutAMedium) {
     EXPECT_TRUE(swap.filesMade.empty());
 }
 
+TEST_F(SwapTest, ASaveThatFailsRunsTheShellWholeAndLeavesNoMediumBehind) {
+    const uint32_t plenty = 0xFFFFFFFF;  // no limit on the drive's room
+    struct Case {
+        const char* what;
+        bool xmsMovesFail;
+        bool writesFail;
+        uint32_t room;
+        sim::SwapMedium medium;  // where the rest was while the shell ran
+    } cases[] = {
+        {"the XMS moves fail", true, false, plenty, sim::SwapMedium::None},
+        {"the writes to TEMP's drive fail", false, true, plenty, sim::SwapMedium::None},
+        {"TEMP's disk is full", false, false, 16383, sim::SwapMedium::None},
+        {"TEMP's disk holds the rest to the byte", false, false, 16384, sim::SwapMedium::File},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        Start({"TEMP=C:\\TEMP"});
+        sim::SwapState& swap = sim::M().swap;
+        swap.imageBytes = 16384;
+        swap.xmsPresent = c.xmsMovesFail;
+        swap.xmsFreeKilobytes = 64;
+        swap.xmsMoveFails = c.xmsMovesFail;
+        if (c.writesFail) swap.failingWriteDrives.insert(2);
+        if (c.room != plenty) swap.freeBytes[2] = c.room;
+
+        const ShellRun run = RunShell();
+
+        EXPECT_EQ(run.result, 0) << c.what;
+        EXPECT_EQ(run.call.medium, c.medium) << c.what;
+        EXPECT_EQ(swap.filesMade.size(), c.xmsMovesFail ? 0u : 1u) << c.what;
+        EXPECT_TRUE(swap.files.empty()) << c.what;
+        EXPECT_EQ(swap.xmsFreeKilobytes, 64) << c.what;
+        if (c.room != plenty) {
+            EXPECT_EQ(swap.freeBytes[2], c.room) << c.what;
+        }
+        EXPECT_EQ(swap.medium, sim::SwapMedium::None) << c.what;
+    }
+}
+
 }  // namespace
