@@ -135,14 +135,16 @@ struct Demo {
         const uint32_t granted = static_cast<uint32_t>(copy->paragraphs) << 4;
         const EnvImage ownNow = ReadEnvImage(own);
         const uint32_t copyLength = UsedSize(ownNow) + 1;
+        // A PSP word inside the program's block changes there when the
+        // shell points it at the copy, after the copy is taken: the block
+        // as it is now is not the block that was copied.
+        const Range pspWord{(pspRange.start + PspEnvironmentOffset) & (sim::MemorySize - 1), 2};
+        if (Overlap(pspWord, ownRange) || Overlap(pspWord, Range{ownRange.start, copyLength}))
+            return plan.childCode;
         if (copyLength > granted) Fail("the interpreter ran with a copy larger than its block");
         const Range copyRange{sim::Linear(copy->segment, 0), granted};
         uint32_t ownFinal;
-        // A PSP word inside the program's block changes there when the
-        // shell points it at the copy, after the copy is taken.
-        const Range pspWord{(pspRange.start + PspEnvironmentOffset) & (sim::MemorySize - 1), 2};
-        if (Overlap(copyRange, ownRange) || Overlap(copyRange, pspRange) ||
-            Overlap(pspWord, Range{ownRange.start, copyLength}) || !FinalZero(ownNow, ownFinal))
+        if (Overlap(copyRange, ownRange) || Overlap(copyRange, pspRange) || !FinalZero(ownNow, ownFinal))
             return plan.childCode;
 
         m.memory.swap(before);

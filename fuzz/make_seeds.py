@@ -152,6 +152,13 @@ SEEDS = {
                                         + fill(0x0000, 0x42C, b"y")
                                         + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
                                         + patch(0x0040, 0x2C, b"\0\0\x01\0C:\\ARENA.COM\0") + tail(b" B 1"),
+    # The same PSP, its word the final zero of the program's block, with
+    # more text behind it: once the word names the copy, the block now
+    # runs on past the copy's size.
+    "demo_psp_word_ends_own_environment": header(LAYOUT, psp=0x0040) + patch(0xFFFF, 3, b"\x45\x00")
+                                          + fill(0x0000, 0x62C, b"y")
+                                          + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
+                                          + patch(0x0040, 0x2C, b"\0\0\x01\0C:\\ARENA.COM\0") + tail(b" B"),
     # The swap media.  ARENA's rest is 16 KB in the simulation.
     "swap_xms": header(LAYOUT) + xms(XMS_PRESENT, 64) + drive(b"C", CURRENT) + tail(b" X 1"),
     "swap_xms_too_small_file_in_current": header(LAYOUT) + xms(XMS_PRESENT, 15)
