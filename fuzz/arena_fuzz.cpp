@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/phases.h"
+#include "platform/sim/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Plan plan = ParsePlan(data, size);
@@ -13,5 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunChainPhase(plan, start);
     RunEditPhase(plan, start);
     RunDemoPhase(plan, start);
+    // What the input's machine allocated is given back within the input,
+    // so libFuzzer sees no growth to rerun as a leak.
+    sim::Reset();
     return 0;
 }

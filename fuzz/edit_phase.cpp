@@ -1,6 +1,7 @@
 // Direct edits of any block the input names, each held against the model:
 // the whole memory afterwards must be what the model says (a refused edit
-// changes nothing), writes stay inside the block's capacity, and reads
+// changes nothing): writes stay inside the block's capacity, the block's
+// segment holds what the model holds, and reads
 // stay in the block and its MCB (on a refused damaged block, within the
 // 32 KiB scan bound).
 #include <algorithm>
@@ -32,11 +33,6 @@ void Check(const Edit& edit, uint16_t segment) {
     bool expected = true;
     if (edit.set) expected = ModelSet(model, edit.name, edit.value);
     else ModelDelete(model, edit.name);
-    static std::vector<uint8_t> wanted;
-    wanted = m.memory;
-    m.memory.swap(wanted);
-    WriteEnvImage(segment, model);
-    m.memory.swap(wanted);
 
     m.readWatch = sim::AccessWatch{};
     m.readWatch.on = true;
@@ -58,7 +54,9 @@ void Check(const Edit& edit, uint16_t segment) {
     if (m.writeWatch.violations)
         Fail(what + " wrote outside the block at " + Hex(m.writeWatch.addresses[0]));
     if (result != expected) Fail(what + " returned " + (result ? "true" : "false"));
-    if (m.memory != wanted) Fail(what + " left the block other than the model");
+    // Every write lands in the block's window or is a violation above, so
+    // the block's 64 KiB segment is all that can differ from the model.
+    if (ReadEnvImage(segment).bytes != model.bytes) Fail(what + " left the block other than the model");
     if (!editable) return;
     EnvImage after = ReadEnvImage(segment);
     uint32_t end;
