@@ -231,10 +231,21 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
                          (code == 101 && (plan.flags & FlagWriteFault)) || (code == 255 && ctrlBreak);
     if (!allowed) Fail("the program ended with exit code " + std::to_string(code));
     const std::vector<uint8_t> vectorsAfter = VectorTable();
-    // An environment block on the vector table is the program's to edit.
+    // An environment block on the vector table is the program's to edit,
+    // so are the blocks DOS granted it there, and the memory control blocks
+    // there are DOS's.
     const sim::Window ownWindow{demo.ownRange.start, ownEditable ? demo.ownBefore.capacity : 0u};
+    const auto granted = [&m](uint32_t linear) {
+        for (const sim::Allocation& block : m.allocations)
+            if (sim::InWindow(sim::Window{sim::Linear(block.segment, 0),
+                                          static_cast<uint32_t>(block.paragraphs) << 4},
+                              linear))
+                return true;
+        return false;
+    };
     for (size_t i = 0; i < vectors.size(); ++i)
-        if (vectorsAfter[i] != vectors[i] && !sim::InWindow(ownWindow, static_cast<uint32_t>(i)))
+        if (vectorsAfter[i] != vectors[i] && !sim::InWindow(ownWindow, static_cast<uint32_t>(i)) &&
+            !m.dosVectorWrites[i] && !granted(static_cast<uint32_t>(i)))
             Fail("exit code " + std::to_string(code) + " left vector " + Hex(static_cast<uint32_t>(i / 4)) +
                  "h changed");
     if (m.cursorShape != shape) Fail("exit code " + std::to_string(code) + " left the cursor shape changed");

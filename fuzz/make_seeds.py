@@ -159,6 +159,15 @@ SEEDS = {
                                           + fill(0x0000, 0x62C, b"y")
                                           + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
                                           + patch(0x0040, 0x2C, b"\0\0\x01\0C:\\ARENA.COM\0") + tail(b" B"),
+    # The arena starts on the vector table: a free block of 8 paragraphs at
+    # 0030h, where DOS grants the copy (last fit, from its top) and splits
+    # the block, and one of DOS's up to the classic first MCB.  The other
+    # free block is too small.  Vector 05h's offset 1 keeps the free block
+    # (owner 0, "parent" the word at 0000:0016h) from being the root.
+    "demo_copy_on_the_vector_table": header(LAYOUT, first_mcb=0x0030) + patch(0x0000, 0x16, b"\x01\x00")
+                                     + patch(0x0030, 0, mcb(b"M", 0, 8))
+                                     + patch(0x0039, 0, mcb(b"M", 8, 0x0219)) + patch(0x07AC, 3, b"\x02\x00")
+                                     + tail(b" X 1"),
     # The swap media.  ARENA's rest is 16 KB in the simulation.
     "swap_xms": header(LAYOUT) + xms(XMS_PRESENT, 64) + drive(b"C", CURRENT) + tail(b" X 1"),
     "swap_xms_too_small_file_in_current": header(LAYOUT) + xms(XMS_PRESENT, 15)
