@@ -235,6 +235,9 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
     // so are the blocks DOS granted it there, and the memory control blocks
     // there are DOS's.
     const sim::Window ownWindow{demo.ownRange.start, ownEditable ? demo.ownBefore.capacity : 0u};
+    std::vector<bool> dosWrote(0x400);
+    for (uint32_t at : m.dosWrites)
+        if (at < 0x400) dosWrote[at] = true;
     const auto granted = [&m](uint32_t linear) {
         for (const sim::Allocation& block : m.allocations)
             if (sim::InWindow(sim::Window{sim::Linear(block.segment, 0),
@@ -245,7 +248,7 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
     };
     for (size_t i = 0; i < vectors.size(); ++i)
         if (vectorsAfter[i] != vectors[i] && !sim::InWindow(ownWindow, static_cast<uint32_t>(i)) &&
-            !m.dosVectorWrites[i] && !granted(static_cast<uint32_t>(i)))
+            !dosWrote[i] && !granted(static_cast<uint32_t>(i)))
             Fail("exit code " + std::to_string(code) + " left vector " + Hex(static_cast<uint32_t>(i / 4)) +
                  "h changed");
     if (m.cursorShape != shape) Fail("exit code " + std::to_string(code) + " left the cursor shape changed");
@@ -255,10 +258,12 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
             !sim::InWindow(KeyboardBuffer, at))
             Fail("exit code " + std::to_string(code) + " left the PSP's environment word changed at " + Hex(at) + ": " + Hex(demo.before[at]) + " to " + Hex(m.memory[at]));
     }
-    // The vectors hooked while the program runs, and the PSP word while the
-    // shell runs, change under an environment block laid over them.
+    // The vectors hooked while the program runs, the PSP word while the
+    // shell runs, and DOS's headers change under an environment block laid
+    // over them.
     bool ownShared = Overlap(demo.ownRange, Range{0, 0x400}) || Overlap(demo.ownRange, Range{pspWord, 2}) ||
                      Overlap(demo.ownRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
+    for (uint32_t at : m.dosWrites) ownShared |= Overlap(demo.ownRange, Range{at, 1});
     for (const sim::Allocation& block : m.allocations) {
         bool asked = std::find(m.releases.begin(), m.releases.end(), block.segment) != m.releases.end();
         if (!block.released && !((plan.flags & FlagFailFree) && asked))

@@ -168,6 +168,12 @@ SEEDS = {
                                      + patch(0x0030, 0, mcb(b"M", 0, 8))
                                      + patch(0x0039, 0, mcb(b"M", 8, 0x0219)) + patch(0x07AC, 3, b"\x02\x00")
                                      + tail(b" X 1"),
+    # The program's environment at 0700h claims FF00h bytes, over the free
+    # block's header at 07ACh, which DOS rewrites when it grants the copy.
+    "demo_own_environment_over_dos_header": header(LAYOUT) + patch(0x041C, 0x2C, b"\x00\x07")
+                                            + patch(0x06FF, 0, mcb(b"M", 0x041C, 0x0FF0))
+                                            + patch(0x0700, 0, b"COMSPEC=C:\\COMMAND.COM\0\0\x01\0C:\\ARENA.COM\0")
+                                            + tail(b" X 1"),
     # The swap media.  ARENA's rest is 16 KB in the simulation.
     "swap_xms": header(LAYOUT) + xms(XMS_PRESENT, 64) + drive(b"C", CURRENT) + tail(b" X 1"),
     "swap_xms_too_small_file_in_current": header(LAYOUT) + xms(XMS_PRESENT, 15)

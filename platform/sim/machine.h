@@ -2,7 +2,6 @@
 // 20-bit wrap of real mode, DOS's list of lists, memory blocks, handles,
 // exec, the console and the keyboard, all driven by tests.
 #pragma once
-#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -139,9 +138,10 @@ struct Machine {
     AccessWatch readWatch;
     AccessWatch writeWatch;
     uint32_t dosAtWork = 0;  // depth of the simulated DOS's own memory work
-    // The bytes of the vector table that the simulated DOS wrote itself:
-    // an arena laid over the table gets its headers split and freed there.
-    std::bitset<0x400> dosVectorWrites;
+    // The linear addresses the simulated DOS wrote itself (its arena
+    // headers), in order: they may lie on the vector table or inside a
+    // block that the tests watch.
+    std::vector<uint32_t> dosWrites;
     // Every block DOS granted and every release asked for, in order.
     std::vector<Allocation> allocations;
     std::vector<uint16_t> releases;

@@ -37,7 +37,7 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t linear = Linear(segment, offset);
     Watch(M().writeWatch, linear);
-    if (M().dosAtWork != 0 && linear < 0x400) M().dosVectorWrites.set(linear);
+    if (M().dosAtWork != 0) M().dosWrites.push_back(linear);
     M().memory[linear] = value;
 }
 
