@@ -144,8 +144,12 @@ struct Demo {
         if (copyLength > granted) Fail("the interpreter ran with a copy larger than its block");
         const Range copyRange{sim::Linear(copy->segment, 0), granted};
         uint32_t ownFinal;
-        if (Overlap(copyRange, ownRange) || Overlap(copyRange, pspRange) || !FinalZero(ownNow, ownFinal))
-            return plan.childCode;
+        // Nor is a copy that shares bytes with the keyboard buffer, which
+        // the wait and the keyboard interrupt change, or with DOS's headers.
+        bool shared = Overlap(copyRange, ownRange) || Overlap(copyRange, pspRange) ||
+                      Overlap(copyRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
+        for (uint32_t at : m.dosWrites) shared |= Overlap(copyRange, Range{at, 1});
+        if (shared || !FinalZero(ownNow, ownFinal)) return plan.childCode;
 
         m.memory.swap(before);
         EnvImage expected = ReadEnvImage(copy->segment);

@@ -168,6 +168,11 @@ SEEDS = {
                                      + patch(0x0030, 0, mcb(b"M", 0, 8))
                                      + patch(0x0039, 0, mcb(b"M", 8, 0x0219)) + patch(0x07AC, 3, b"\x02\x00")
                                      + tail(b" X 1"),
+    # The same, with the block at 0039h free too, ending at 0000:0420h:
+    # DOS grants the copy there, over the keyboard buffer's words.
+    "demo_copy_over_the_keyboard_buffer": header(LAYOUT, first_mcb=0x0030) + patch(0x0000, 0x16, b"\x01\x00")
+                                          + patch(0x0030, 0, mcb(b"M", 0, 8)) + patch(0x0039, 0, mcb(b"Z", 0, 8))
+                                          + patch(0x07AC, 3, b"\x02\x00") + tail(b" X 1"),
     # The program's environment at 0700h claims FF00h bytes, over the free
     # block's header at 07ACh, which DOS rewrites when it grants the copy.
     "demo_own_environment_over_dos_header": header(LAYOUT) + patch(0x041C, 0x2C, b"\x00\x07")
