@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: the host tests on the simulated
-# machine, then the real-DOS tests on DOSBox and on FreeDOS in QEMU.
+# machine, then the real-DOS tests on DOSBox, on FreeDOS in QEMU and on
+# DOSBox-X.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
