@@ -92,7 +92,7 @@ class SwapSession:
         lines += cls.state(0)
         # From the prompt, under STKPEEK as runs 1 and 3 are.
         lines += ["%s\\STKPEEK.COM 100 %s\\SWAPKID.COM" % (d, d), "REN KID.TXT DIRECT.TXT"]
-        keys = []
+        steps = []
         for n in cls.runs:
             kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR"}[n]
             arena = "%s\\ARENA.COM KID %s" % (d, kid)
@@ -104,7 +104,7 @@ class SwapSession:
                 output = ">%s\\OUT%d.TXT" % (d, n)
             else:
                 lines.append("ECHO RUN%d >COM1" % n)
-                keys += [("RUN%d" % n, []), ("to continue... \\|/", ["ret"])]
+                steps += [("RUN%d" % n, []), ("to continue... \\|/", ["ret"])]
                 output = ">COM1"
             if n == 3:
                 lines += ["SET TEMP=%s\\NOSUCHD" % d, cls.other_drive]
@@ -121,7 +121,7 @@ class SwapSession:
             cls.dos = rig.run(cls.system, lines, files, timeout=120, settings=cls.settings)
             cls.outputs = {n: cls.dos.files["OUT%d.TXT" % n] for n in cls.runs}
         else:
-            cls.dos = rig.run_freedos(lines, files, timeout=150, keys=keys,
+            cls.dos = rig.run_freedos(lines, files, timeout=150, steps=steps,
                                       second_disk=cls.second_disk,
                                       second_readonly=cls.second_readonly)
             cls.outputs = {}
