@@ -1,14 +1,16 @@
 // Runs DOSBox-X (the WebAssembly build of the npm package "emulators")
 // headless under Node, for dosrig/rig.py.
 //
-//   node dosboxx.js DIST IN OUT CONF MARKER SECONDS
+//   node dosboxx.js DIST IN OUT CONF START MARKER SECONDS
 //
 // DIST is the package's dist/ folder; every file under the folder IN goes
-// onto the emulated drive, CONF (a file) is the DOSBox-X configuration.
-// The run ends when the file MARKER appears on the drive or after SECONDS;
-// then every file of the drive goes into the folder OUT and the last line
-// written says which: "marker" (exit status 0) or "timeout" (3).  A
-// runtime that dies before DOS has started gives "died at start" and 2.
+// onto the emulated drive, CONF (a file) is the DOSBox-X configuration,
+// whose autoexec makes the file START on the drive just before it runs
+// the caller's batch file and the file MARKER just after.  The run ends
+// when MARKER appears or after SECONDS; then every file of the drive goes
+// into the folder OUT and the last line written says which: "marker"
+// (exit status 0) or "timeout" (3).  A runtime that dies before START has
+// been seen gives "died at start" and 2.
 // One that dies later gives 4, or 5 and "died closing files" when it
 // died where the emulator's DOS closes a program's files as the program
 // ends: this wasm build dies there now and then (seen about once in 80
@@ -20,9 +22,9 @@
 const fs = require("fs");
 const path = require("path");
 
-const [dist, inFolder, outFolder, confPath, marker, seconds] = process.argv.slice(2);
+const [dist, inFolder, outFolder, confPath, start, marker, seconds] = process.argv.slice(2);
 if (!seconds) {
-    console.error("usage: node dosboxx.js DIST IN OUT CONF MARKER SECONDS");
+    console.error("usage: node dosboxx.js DIST IN OUT CONF START MARKER SECONDS");
     process.exit(1);
 }
 
@@ -104,10 +106,11 @@ async function main() {
     const deadline = Date.now() + Number(seconds) * 1000;
     const ci = await emulators.dosboxXNode(entries);
     let tree = await ci.fsTree();
-    started = true;
     let ended = "timeout";
     while (Date.now() < deadline) {
-        if (treeFiles(tree, "", []).includes(marker)) {
+        const names = treeFiles(tree, "", []);
+        started = started || names.includes(start);
+        if (names.includes(marker)) {
             ended = "marker";
             break;
         }

@@ -14,6 +14,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -34,7 +35,7 @@ class RigTimeout(RigError):
 class Run:
     """What a run left.
 
-    FILES: every file DOS left on C:\\ (DOSBox) or A:\\ (FreeDOS), keyed by
+    FILES: every file DOS left on C:\\ (the DOSBoxes) or A:\\ (FreeDOS), keyed by
     upper-case name, "DIR/NAME" in folders; B:\\ as "B:NAME".  SERIAL: the
     bytes sent to COM1 (FreeDOS).  STATUS: QEMU's exit status.  DUMPS: the
     first MiB of memory for each Dump step, by its name.  MARKS: for each
@@ -234,8 +235,10 @@ def run_dosbox(lines, files=None, timeout=60, settings=""):
 # into the same folder.
 EMULATORS = "emulators@8.4.2"
 RUNNER = os.path.join(HERE, "dosboxx.js")
-# The last batch line makes this file; the runner ends the run when it
-# appears.  It is not handed back.
+# The autoexec makes the first file just before it calls the batch, the
+# second just after: the runner knows from them that DOS has started and
+# that the batch has ended.  Neither is handed back.
+DOSBOXX_START = "RIGSTART.TXT"
 DOSBOXX_MARKER = "RIGDONE.TXT"
 # Node's start and the read-back of the drive, beyond the run's own time.
 DOSBOXX_SLACK = 30
@@ -269,6 +272,7 @@ pcspeaker=false
 {settings}[autoexec]
 mount c .
 c:
+ECHO start >C:\\{start}
 CALL RUN.BAT
 C:
 ECHO done >C:\\{marker}
@@ -281,7 +285,7 @@ def run_dosboxx(lines, files=None, timeout=60, settings=""):
     put before the autoexec section, such as "[cpu]\\ncputype=8086\\n".
     Returns a Run with every file of C:\\ afterwards.
 
-    A runtime that died before DOS started, or where the emulator's DOS
+    A runtime that died before DOS ran the batch, or where the emulator's DOS
     closes the files of a program that ends (a fault of the wasm build,
     see dosboxx.js), is started again, twice at most; a run that gave a
     result is never repeated."""
@@ -295,13 +299,15 @@ def run_dosboxx(lines, files=None, timeout=60, settings=""):
             _put(inside, dict(files or {}, **{"RUN.BAT": batch(lines)}))
             conf = os.path.join(tmp, "dosbox-x.conf")
             with open(conf, "w") as f:
-                f.write(DOSBOXX_CONF.format(settings=settings, marker=DOSBOXX_MARKER))
+                f.write(DOSBOXX_CONF.format(settings=settings, start=DOSBOXX_START,
+                                            marker=DOSBOXX_MARKER))
             status, log = run_process(["node", RUNNER, dist, inside, outside, conf,
-                                       DOSBOXX_MARKER, str(timeout)],
+                                       DOSBOXX_START, DOSBOXX_MARKER, str(timeout)],
                                       timeout + DOSBOXX_SLACK, cwd=tmp)
             ended = log.rstrip().rsplit("\n", 1)[-1]
             if (status, ended) in ((2, "died at start"), (5, "died closing files")) \
                     and attempt + 1 < DOSBOXX_STARTS:
+                sys.stderr.write("rig: DOSBox-X %s; started again\n" % ended)
                 continue
             if status == 3 and ended == "timeout":
                 raise RigTimeout("DOSBox-X still running after %ss" % timeout)
@@ -309,7 +315,7 @@ def run_dosboxx(lines, files=None, timeout=60, settings=""):
                 raise RigError("DOSBox-X ended with status %d:\n%s" % (status, log[-2000:]))
             result = {}
             _read_folder(outside, "", result)
-            del result[DOSBOXX_MARKER]
+            del result[DOSBOXX_START], result[DOSBOXX_MARKER]
             return Run(result)
 
 
