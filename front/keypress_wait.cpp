@@ -1,6 +1,5 @@
 #include "front/keypress_wait.h"
 #include "platform/console.h"
-#include "platform/memory.h"
 #include "runtime/runtime.h"
 #include "runtime/text_output.h"
 
@@ -24,14 +23,6 @@ const uint8_t CursorHiddenBit = 0x20;
 uint16_t shapeBeforeWait;
 
 void RestoreCursorShape() { BiosSetCursorShape(shapeBeforeWait); }
-
-// With interrupts off no key can land between reading the head and
-// writing the tail.
-void EmptyKeyboardBuffer() {
-    DisableInterrupts();
-    PokeWord(BiosDataSegment, KeyboardTailOffset, PeekWord(BiosDataSegment, KeyboardHeadOffset));
-    EnableInterrupts();
-}
 
 }  // namespace
 
@@ -58,7 +49,7 @@ void WaitForEnter() {
     WriteLiteral(Prompt);
     uint8_t column = WhereX();
     uint8_t row = WhereY();
-    EmptyKeyboardBuffer();
+    FlushKeyboard();
     uint8_t position = 0;
     bool done = false;
     while (!done) {
@@ -75,7 +66,7 @@ void WaitForEnter() {
     }
     GotoXY(1, row);
     ClearToEndOfLine();
-    EmptyKeyboardBuffer();
+    FlushKeyboard();
     SetCursorVisible(true);
     PopExitHook(RestoreCursorShape);
 }
