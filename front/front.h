@@ -8,9 +8,9 @@
 extern "C" [[noreturn]] void ProgramStart();
 [[noreturn]] void RunSequence();
 
-// Empty names, the only ones the program passes, stand for the DOS
-// standard handles.
-void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& OutputName);
+// Standard input and output on the DOS standard handles 0 and 1, which
+// the shell may have redirected.
+void BindStandardIo();
 void ParseArguments(EnvString& name, EnvString& value);
 
 // The heading: the title with its underline, then the PSP lines.

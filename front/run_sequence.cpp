@@ -9,19 +9,13 @@ EnvString VarName;
 EnvString VarValue;
 McbRecord ChainMcb;
 
-// An empty name, standing for a DOS standard handle.
-const ShortString<255> StandardHandle{};
-
 }  // namespace
 
-void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& OutputName) {
-    (void)InputName;  // DOS handle 0 is standard input from the start
-    (void)OutputName;
-    BindOutput();
-}
+// DOS handle 0 is standard input from the start; output goes to handle 1.
+void BindStandardIo() { BindOutput(); }
 
 void RunSequence() {
-    BindStandardIo(StandardHandle, StandardHandle);
+    BindStandardIo();
     ParseArguments(VarName, VarValue);
     // A first argument of exactly "/?" asks for the usage text.
     if (VarName.length == 2 && VarName.text[0] == '/' && VarName.text[1] == '?') {
