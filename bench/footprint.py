@@ -23,6 +23,7 @@ nasm, DOSBox, QEMU and mtools, as the real-DOS tests do.
 
 import argparse
 import os
+import sys
 
 from dosrig import rig
 
@@ -133,6 +134,9 @@ def main():
                         help="dosbox-xms, dosbox-file or freedos (default: all three)")
     args = parser.parse_args()
     path = args.com or rig.arena_com_path()
+    if not os.path.isfile(path):
+        sys.exit("footprint: no ARENA.COM at %s: build it (cmake --preset dos && "
+                 "cmake --build --preset dos) or give --com FILE" % path)
     with open(path, "rb") as f:
         com = f.read()
     helper = rig.assemble(os.path.join(HERE, "memmap.asm"))
