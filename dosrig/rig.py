@@ -1,4 +1,5 @@
-"""Runs batch lines on real DOS, headless: DOSBox, and FreeDOS in QEMU.
+"""Runs batch lines on real DOS, headless: DOSBox, FreeDOS in QEMU, and
+DOSBox-X (WebAssembly, under Node: dosboxx.js beside this file).
 
 Each run works in a fresh temporary directory that is removed when the run
 ends, has an outer timeout after which the emulator is killed, and hands
@@ -95,7 +96,8 @@ def helper(name):
 
 DOSBOX = "dosbox"
 FREEDOS = "freedos"
-SYSTEMS = (DOSBOX, FREEDOS)
+DOSBOXX = "dosboxx"
+SYSTEMS = (DOSBOX, FREEDOS, DOSBOXX)
 
 _ladders = itertools.count(1)
 
@@ -224,6 +226,91 @@ def run_dosbox(lines, files=None, timeout=60, settings=""):
         result = {}
         _read_folder(folder, "", result)
         return Run(result)
+
+
+# ---- DOSBox-X --------------------------------------------------------------
+
+# The npm package that holds DOSBox-X, pinned; tools/setup.sh installs it
+# into the same folder.
+EMULATORS = "emulators@8.4.2"
+RUNNER = os.path.join(HERE, "dosboxx.js")
+# The last batch line makes this file; the runner ends the run when it
+# appears.  It is not handed back.
+DOSBOXX_MARKER = "RIGDONE.TXT"
+# Node's start and the read-back of the drive, beyond the run's own time.
+DOSBOXX_SLACK = 30
+# Starts of one run, for a runtime that died without a result.
+DOSBOXX_STARTS = 3
+
+
+def emulators_folder():
+    """Where the npm package lives: ARENA_EMULATORS, else a cache folder
+    outside the repository."""
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    return os.environ.get("ARENA_EMULATORS") or os.path.join(
+        cache, "arena", EMULATORS.replace("@", "-"))
+
+
+def emulators_dist():
+    dist = os.path.join(emulators_folder(), "node_modules", "emulators", "dist")
+    if not os.path.isfile(os.path.join(dist, "wdosbox-x.wasm")):
+        raise RigError("no DOSBox-X at %s: run tools/setup.sh (or set ARENA_EMULATORS)" % dist)
+    return dist + os.sep
+
+
+DOSBOXX_CONF = """\
+[cpu]
+core=normal
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+{settings}[autoexec]
+mount c .
+c:
+CALL RUN.BAT
+C:
+ECHO done >C:\\{marker}
+"""
+
+
+def run_dosboxx(lines, files=None, timeout=60, settings=""):
+    """Runs LINES as C:\\RUN.BAT in DOSBox-X, with FILES (DOS paths to
+    bytes) on C:\\ first.  SETTINGS are lines of DOSBox-X configuration
+    put before the autoexec section, such as "[cpu]\\ncputype=8086\\n".
+    Returns a Run with every file of C:\\ afterwards.
+
+    A runtime that died before DOS started, or where the emulator's DOS
+    closes the files of a program that ends (a fault of the wasm build,
+    see dosboxx.js), is started again, twice at most; a run that gave a
+    result is never repeated."""
+    dist = emulators_dist()
+    for attempt in range(DOSBOXX_STARTS):
+        with tempfile.TemporaryDirectory(prefix="arena-dosboxx-") as tmp:
+            inside = os.path.join(tmp, "in")
+            outside = os.path.join(tmp, "out")
+            os.mkdir(inside)
+            os.mkdir(outside)
+            _put(inside, dict(files or {}, **{"RUN.BAT": batch(lines)}))
+            conf = os.path.join(tmp, "dosbox-x.conf")
+            with open(conf, "w") as f:
+                f.write(DOSBOXX_CONF.format(settings=settings, marker=DOSBOXX_MARKER))
+            status, log = run_process(["node", RUNNER, dist, inside, outside, conf,
+                                       DOSBOXX_MARKER, str(timeout)],
+                                      timeout + DOSBOXX_SLACK, cwd=tmp)
+            ended = log.rstrip().rsplit("\n", 1)[-1]
+            if (status, ended) in ((2, "died at start"), (5, "died closing files")) \
+                    and attempt + 1 < DOSBOXX_STARTS:
+                continue
+            if status == 3 and ended == "timeout":
+                raise RigTimeout("DOSBox-X still running after %ss" % timeout)
+            if status != 0 or ended != "marker":
+                raise RigError("DOSBox-X ended with status %d:\n%s" % (status, log[-2000:]))
+            result = {}
+            _read_folder(outside, "", result)
+            del result[DOSBOXX_MARKER]
+            return Run(result)
 
 
 # ---- FreeDOS in QEMU -------------------------------------------------------
@@ -527,8 +614,15 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, step
         return run
 
 
-def run(system, lines, files=None, timeout=60, **freedos):
-    """run_dosbox or run_freedos, by SYSTEM; further keywords go to run_freedos."""
-    if system == DOSBOX:
-        return run_dosbox(lines, files, timeout=timeout)
-    return run_freedos(lines, files, timeout=timeout, **freedos)
+def run(system, lines, files=None, timeout=60, settings="", **freedos):
+    """run_dosbox, run_dosboxx or run_freedos, by SYSTEM.  SETTINGS (DOSBox
+    configuration lines) go to the two DOSBoxes, further keywords to
+    run_freedos."""
+    if system == FREEDOS:
+        if settings:
+            raise ValueError("FreeDOS in QEMU takes no DOSBox settings")
+        return run_freedos(lines, files, timeout=timeout, **freedos)
+    if freedos:
+        raise ValueError("%s: only FreeDOS runs take %s" % (system, ", ".join(sorted(freedos))))
+    runner = {DOSBOX: run_dosbox, DOSBOXX: run_dosboxx}[system]
+    return runner(lines, files, timeout=timeout, settings=settings)

@@ -1,4 +1,5 @@
 ; EXITCODE.COM N: ends with exit code N (decimal, 0 to 255).
+        cpu     8086
         org     100h
         call    skip_blanks
         xor     bl,bl

@@ -2,6 +2,7 @@
 ; extension) with ARGS as its command tail and its standard error going
 ; to the new file FILE; ends with PROGRAM's exit code, or 1 when FILE
 ; cannot be made or PROGRAM not run.
+        cpu     8086
         org     100h
         mov     sp,stack_top
         mov     bx,(stack_top - $$ + 100h + 15) / 16

@@ -1,4 +1,4 @@
-"""The rig itself on both systems: exit codes through the batch ladder,
+"""The rig itself on the three systems: exit codes through the batch ladder,
 files in and out, keys typed by KEYFEED.COM and through QEMU's monitor,
 memory saved by it, the outer timeout, and no trace left in the temporary
 directory."""
@@ -75,6 +75,23 @@ class RigCase:
 
 class DosBoxRig(RigCase, unittest.TestCase):
     system = rig.DOSBOX
+
+
+class DosBoxXRig(RigCase, unittest.TestCase):
+    system = rig.DOSBOXX
+
+    def test_settings_reach_the_machine(self):
+        files = {"XMSFREE.COM": rig.helper("xmsfree")}
+        default = self.run_dos(["XMSFREE >XMS.TXT"], files)
+        self.assertRegex(default.files["XMS.TXT"], rb"^[0-9A-F]{4}\r\n$")
+        off = rig.run(self.system, ["XMSFREE >XMS.TXT"], files, settings="[dos]\nxms=false\n")
+        self.assertEqual(off.files["XMS.TXT"], b"NONE\r\n")
+
+    def test_small_files_arrive_with_their_own_length(self):
+        # Node's small Buffers share one pool; a file of a few bytes must
+        # not reach the drive padded.
+        run = self.run_dos(["COPY ONE.BIN TWO.BIN >NUL"], {"ONE.BIN": b"xyz"})
+        self.assertEqual(run.files["TWO.BIN"], b"xyz")
 
 
 class FreeDosRig(RigCase, unittest.TestCase):
