@@ -8,9 +8,9 @@
 extern "C" [[noreturn]] void ProgramStart();
 [[noreturn]] void RunSequence();
 
-// Standard input and output on the DOS standard handles 0 and 1, which
-// the shell may have redirected.
-void BindStandardIo();
+// Binds standard output, then standard input, to the files named; an
+// empty name stands for the DOS standard handle, the only kind bound.
+void BindStandardIo(const ShortString<255>& inputName, const ShortString<255>& outputName);
 void ParseArguments(EnvString& name, EnvString& value);
 
 // The heading: the title with its underline, then the PSP lines.
