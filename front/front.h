@@ -21,7 +21,7 @@ void ShowPspLines();
 // The chain report from the first MCB, each block as it is read, and its
 // closing line; `record` is left describing the last block.
 void ShowMcbChain(McbRecord& record);
-void ShowMcbBlock(const McbRecord& record, int16_t BlockNumber);
+void ShowMcbBlock(const McbRecord& record, int16_t blockNumber);
 void ShowChainReport(McbRecord& record);
 // The program's name and the version text, the last line of every run.
 void ShowSignOff();

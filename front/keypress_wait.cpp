@@ -20,30 +20,30 @@ const uint8_t CarriageReturn = 13;
 
 const uint8_t CursorHiddenBit = 0x20;
 
-uint16_t shapeBeforeWait;
+uint16_t ShapeBeforeWait;
 
-void RestoreCursorShape() { BiosSetCursorShape(shapeBeforeWait); }
+void RestoreCursorShape() { BiosSetCursorShape(ShapeBeforeWait); }
 
 }  // namespace
 
-void SetCursorVisible(bool Visible) {
+void SetCursorVisible(bool visible) {
     uint16_t shape = GetCursorShape();
     uint8_t start = static_cast<uint8_t>(shape >> 8);
-    if (Visible) start &= static_cast<uint8_t>(~CursorHiddenBit);
+    if (visible) start &= static_cast<uint8_t>(~CursorHiddenBit);
     else start |= CursorHiddenBit;
     BiosSetCursorShape(static_cast<uint16_t>(start << 8 | (shape & 0x00FF)));
 }
 
-void Beep(uint16_t Frequency, uint16_t Duration) {
-    Sound(Frequency);
-    Delay(Duration);
+void Beep(uint16_t frequency, uint16_t duration) {
+    Sound(frequency);
+    Delay(duration);
     NoSound();
 }
 
 void WaitForEnter() {
     // Ctrl-Break and a failed write leave through Halt, past the closing
     // steps; the hook gives the user's cursor back on those ways too.
-    shapeBeforeWait = GetCursorShape();
+    ShapeBeforeWait = GetCursorShape();
     PushExitHook(RestoreCursorShape);
     SetCursorVisible(false);
     WriteLiteral(Prompt);
