@@ -321,6 +321,9 @@ def run_dosboxx(lines, files=None, timeout=60, settings=""):
 SETTLE = 0.1
 # A key is pressed and released over about 100 ms.
 KEY_GAP = 0.15
+# Seconds that a step's text may take to come after the step before it
+# acted; the slowest step of the tests takes a few.
+STEP_WAIT = 30
 
 # QEMU key names for the characters that typed() types (US layout).
 _SHIFTED = {">": "shift-dot", "<": "shift-comma", ":": "shift-semicolon", "$": "shift-4",
@@ -456,15 +459,17 @@ def save_memory(monitor, folder):
     return data
 
 
-def _play(steps, folder, run, monitor, serial_path, stop):
+def _play(steps, folder, run, monitor, serial_path, stop, step_wait):
     """For each (text, action) step: wait until TEXT has come out of COM1
-    behind the previous step's text, then act; each text's end goes into
-    RUN.MARKS once its action is done."""
+    behind the previous step's text, within STEP_WAIT seconds, then act;
+    each text's end goes into RUN.MARKS once its action is done."""
     seen = 0
     for text, action in steps:
-        seen = wait_for_serial(serial_path, text, seen, stop)
-        if seen is None:
-            raise RigError("never saw %r on COM1" % text)
+        found = wait_for_serial(serial_path, text, seen, stop, within=step_wait)
+        if found is None:
+            raise RigError("never saw %r on COM1%s" % (
+                text, "" if stop.is_set() else " within %s s of the step before" % step_wait))
+        seen = found
         if isinstance(action, (list, tuple)):
             action = Keys(*action)
         if not (isinstance(action, Keys) and not action.names):
@@ -476,23 +481,33 @@ def _play(steps, folder, run, monitor, serial_path, stop):
             run.dumps[action.name] = save_memory(monitor, folder)
         elif isinstance(action, KeysUntil):
             found = None
+            deadline = time.monotonic() + step_wait
             while found is None:
                 monitor_keys(monitor, action.names)
                 found = wait_for_serial(serial_path, action.text, seen, stop,
                                         within=action.period)
-                if found is None and stop.is_set():
-                    raise RigError("never saw %r on COM1" % action.text)
+                if found is None and (stop.is_set() or time.monotonic() >= deadline):
+                    raise RigError("never saw %r on COM1 while typing %s"
+                                   % (action.text, " ".join(action.names)))
             seen = found
         else:
             raise RigError("no such step action: %r" % (action,))
         run.marks.append(seen)
 
 
-def _player(steps, folder, run, monitor_path, serial_path, stop, failures):
+def _player(steps, folder, run, monitor_path, serial_path, stop, failures, step_wait):
     try:
         monitor = open_monitor(monitor_path, stop)
         try:
-            _play(steps, folder, run, monitor, serial_path, stop)
+            _play(steps, folder, run, monitor, serial_path, stop, step_wait)
+        except RigError as error:
+            failures.append(str(error))
+            # Nothing the steps wait for will come: end the machine now.
+            if not stop.is_set():
+                try:
+                    monitor_command(monitor, "quit")
+                except (RigError, OSError):
+                    pass  # QEMU closes the monitor as it quits
         finally:
             monitor.close()
     except RigError as error:
@@ -552,23 +567,23 @@ def _disks(tmp, lines, files, second_disk):
     return images["A"], images["B"]
 
 
-def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, steps=None,
-                second_readonly=False):
+def run_freedos(lines, files=None, timeout=60, steps=None, second_disk=None,
+                second_readonly=False, step_wait=STEP_WAIT):
     """Boots a copy of the FreeDOS floppy with LINES as AUTOEXEC.BAT.
 
     FILES maps DOS paths ("NAME", "DIR/NAME"; "B:NAME" for the second disk)
     to bytes put onto the disks first.  QEXIT ends the run as the batch's
-    last line, and the run must get there.  STEPS (KEYS is the same) is a
-    list of (text on COM1, action) steps: an action is Keys (or a list of
-    QEMU key names), typed(text), Dump(name) or KeysUntil; each text is
-    looked for behind the previous step's, and every step must have acted
-    before QEMU ends.  SECOND_DISK(path) makes the image of B: at the path
+    last line, and the run must get there.  STEPS is a list of (text on
+    COM1, action) steps: an action is Keys (or a list of QEMU key names),
+    typed(text), Dump(name) or KeysUntil; each text is looked for behind
+    the previous step's, and every step must have acted before QEMU ends.
+    A text that has not come STEP_WAIT seconds after the previous step
+    acted ends the run at once: a program that waits for keys which its
+    step will never type does not hold the machine until TIMEOUT.  SECOND_DISK(path) makes the image of B: at the path
     it is given (empty_floppy, for what the boot floppy has no room for);
     SECOND_READONLY write-protects it.  Returns a Run.
     """
-    if keys is not None and steps is not None:
-        raise ValueError("give STEPS or KEYS, not both")
-    steps = list(steps if steps is not None else keys or [])
+    steps = list(steps or [])
     with tempfile.TemporaryDirectory(prefix="arena-freedos-") as tmp:
         boot, second = _disks(tmp, lines, files, second_disk)
         serial_path = os.path.join(tmp, "serial.txt")
@@ -587,7 +602,8 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, step
             monitor_path = os.path.join(tmp, "monitor.sock")
             command += ["-monitor", "unix:%s,server,nowait" % monitor_path]
             player = threading.Thread(target=_player, args=(steps, tmp, run, monitor_path,
-                                                            serial_path, stop, failures))
+                                                            serial_path, stop, failures,
+                                                            step_wait))
             player.start()
         timed_out = None
         try:
@@ -602,9 +618,11 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, step
         if timed_out:
             raise RigTimeout("%s\nCOM1: %r\n%s" % (timed_out, run.serial[-2000:],
                                                    "; ".join(failures)))
-        # isa-debug-exit gives (0 << 1) | 1; anything else means QEXIT never ran.
+        # isa-debug-exit gives (0 << 1) | 1; anything else means QEXIT never
+        # ran, or the step player ended the machine.
         if run.status != 1:
-            raise RigError("QEMU ended with status %d before QEXIT:\n%s" % (run.status, log))
+            raise RigError("QEMU ended with status %d before QEXIT: %s\n%s"
+                           % (run.status, "; ".join(failures), log))
         if failures or len(run.marks) != len(steps):
             raise RigError("; ".join(failures) or "QEMU ended after %d of %d steps"
                            % (len(run.marks), len(steps)))

@@ -2,6 +2,7 @@
 ; B800:0000 to FILE, 25 lines of 80 characters, each ended by CR LF.
 ; 8086 code, for machines older than the 386 too.  Exit code 0, or 1
 ; when FILE cannot be written.
+%include "dos.inc"
         cpu     8086
         org     100h
         call    tail_name
@@ -30,6 +31,6 @@
         call    close
         jmp     done
 
-%include "dos.inc"
+        DOS_ROUTINES
 
 lines:

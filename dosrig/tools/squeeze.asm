@@ -4,12 +4,9 @@
 ; environment and PROGRAM into those N paragraphs.  Ends with PROGRAM's
 ; exit code, or 1 when the memory cannot be arranged or PROGRAM not run.
 ; DOS gives the blocks back when SQUEEZE ends.
+%include "dos.inc"
         org     100h
-        mov     sp,stack_top
-        mov     bx,(stack_top - $$ + 100h + 15) / 16
-        mov     ah,4Ah
-        int     21h
-        jc      fail
+        SHRINK_TO_STACK
         call    tail_hex                ; N
         mov     [leave],bx
         dec     si
@@ -51,7 +48,7 @@ run_block:
         dw      0, run_tail, 0, 5Ch, 0, 6Ch, 0
 run_sp: dw      0
 
-%include "dos.inc"
+        DOS_ROUTINES
         RUN_REST
 
 run_tail:

@@ -8,12 +8,9 @@
 ; PSP is the first paragraph above this program's block that begins with
 ; INT 20h and names this program as its parent; its memory is freed but
 ; not yet reused.  Exit code the program's, or 1 when it cannot be run.
+%include "dos.inc"
         org     100h
-        mov     sp,stack_top
-        mov     bx,(stack_top - $$ + 100h + 15) / 16
-        mov     ah,4Ah
-        int     21h
-        jc      fail
+        SHRINK_TO_STACK
         call    tail_hex                ; END
         mov     [end_offset],bx
         dec     si
@@ -66,7 +63,7 @@ out_name:
 text:   db      'STACK '
 digits: db      '0000',13,10
 
-%include "dos.inc"
+        DOS_ROUTINES
         RUN_REST
 
 run_tail:

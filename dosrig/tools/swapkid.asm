@@ -12,12 +12,9 @@
 ; offset 800h of that file; TSR sets the cursor shape to 0D0Eh and stays
 ; resident (INT 21h AH=31h) with its PSP and code.  Exit code 0; 1 when
 ; something fails.
+%include "dos.inc"
         org     100h
-        mov     sp,stack_top
-        mov     bx,(stack_top - $$ + 100h + 15) / 16
-        mov     ah,4Ah
-        int     21h
-        jc      fail
+        SHRINK_TO_STACK
         call    largest_free
         mov     ax,bx
         mov     di,free_digits
@@ -184,7 +181,7 @@ report_end:     dw      file_text + 3
 name_at:        dw      0
 byte_buffer:    db      0
 
-%include "dos.inc"
+        DOS_ROUTINES
 
 path:           times   80 db 0
 out_path:       times   80 db 0

@@ -107,5 +107,12 @@ class DumpOfFreeDos(unittest.TestCase):
         self.assertEqual(text, self.report.replace(b"\0", b" ").decode("cp437"))
 
 
+@unittest.skip("the dump is the whole first MiB saved from outside while ARENA waits (QEMU's "
+               "monitor); the DOSBox-X runner hands back its drive only")
+class DumpOfDosBoxX(unittest.TestCase):
+    def test_needs_a_dump_from_outside(self):
+        pass
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -100,9 +100,9 @@ class FreeDosRig(RigCase, unittest.TestCase):
     def test_keys_are_typed_after_their_prompt(self):
         lines = ["ECHO first >COM1", "GETKEY"] + rig.exit_code_lines("K1.TXT")
         lines += ["ECHO second >COM1", "GETKEY"] + rig.exit_code_lines("K2.TXT")
-        # KEYS, the older name of STEPS, with plain lists of key names.
+        # Steps with plain lists of key names.
         run = rig.run_freedos(lines, {"GETKEY.COM": rig.helper("getkey")},
-                              keys=[("first", ["shift-a"]), ("second", ["ret"])])
+                              steps=[("first", ["shift-a"]), ("second", ["ret"])])
         self.assertEqual(rig.exit_code(run.files, "K1.TXT"), ord("A"))
         self.assertEqual(rig.exit_code(run.files, "K2.TXT"), 13)
         self.assertEqual(run.serial, b"first \r\nsecond \r\n")
@@ -127,6 +127,17 @@ class FreeDosRig(RigCase, unittest.TestCase):
     def test_a_prompt_that_never_comes_fails_the_run(self):
         with self.assertRaises(rig.RigError):
             rig.run_freedos(["ECHO other >COM1"], steps=[("never", ["ret"])])
+
+    def test_a_machine_that_waits_for_a_step_that_never_comes_ends_early(self):
+        # GETKEY waits for the Enter of a step whose text never comes: the
+        # run ends after the step's wait, not after its timeout.
+        start = time.monotonic()
+        with self.assertRaises(rig.RigError) as raised:
+            rig.run_freedos(["ECHO other >COM1", "GETKEY"], {"GETKEY.COM": rig.helper("getkey")},
+                            timeout=120, steps=[("other", []), ("never", ["ret"])], step_wait=3)
+        self.assertNotIsInstance(raised.exception, rig.RigTimeout)
+        self.assertIn("never saw 'never' on COM1 within 3 s", str(raised.exception))
+        self.assertLess(time.monotonic() - start, 30)
 
     def test_the_second_disk_takes_what_the_floppy_cannot(self):
         # Two copies of 700 KB do not fit beside the system on the boot

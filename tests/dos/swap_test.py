@@ -74,6 +74,8 @@ class SwapSession:
     second_readonly = False
     runs = ()       # which of the runs above the session makes
     file = True     # the medium of run 1 is a file
+    # Why TARGET does not hold on this system, or None where it must.
+    target_missed = None
 
     @classmethod
     def setUpClass(cls):
@@ -83,14 +85,14 @@ class SwapSession:
         files["ARENA.COM"] = rig.arena_com()
         lines = ["SET PROMPT=$P$G", "MD SWAPDIR", "SET TEMP=%s\\SWAPDIR" % d,
                  "SET COMSPEC=%s\\SWAPKID.COM" % d]
-        if cls.system == rig.DOSBOX:
+        if cls.system != rig.FREEDOS:
             # Resident before the first count: an Enter every half second.
             files["KEYFEED.COM"] = rig.helper("keyfeed")
             lines.append("KEYFEED +9 ENTER *60")
         lines += cls.state(0)
         # From the prompt, under STKPEEK as runs 1 and 3 are.
         lines += ["%s\\STKPEEK.COM 100 %s\\SWAPKID.COM" % (d, d), "REN KID.TXT DIRECT.TXT"]
-        keys = []
+        steps = []
         for n in cls.runs:
             kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR"}[n]
             arena = "%s\\ARENA.COM KID %s" % (d, kid)
@@ -98,11 +100,11 @@ class SwapSession:
                 arena = "%s\\STDERR.COM %s\\ERR%d.TXT %s" % (d, d, n, arena)
             else:
                 arena = "%s\\STKPEEK.COM %X %s" % (d, resident_end(), arena)
-            if cls.system == rig.DOSBOX:
+            if cls.system != rig.FREEDOS:
                 output = ">%s\\OUT%d.TXT" % (d, n)
             else:
                 lines.append("ECHO RUN%d >COM1" % n)
-                keys += [("RUN%d" % n, []), ("to continue... \\|/", ["ret"])]
+                steps += [("RUN%d" % n, []), ("to continue... \\|/", ["ret"])]
                 output = ">COM1"
             if n == 3:
                 lines += ["SET TEMP=%s\\NOSUCHD" % d, cls.other_drive]
@@ -115,11 +117,11 @@ class SwapSession:
                 lines.append("REN STACK.TXT STACK%d.TXT" % n)
             lines += cls.state(n)
         lines.append("SET COMSPEC=%s\\COMMAND.COM" % d)
-        if cls.system == rig.DOSBOX:
-            cls.dos = rig.run_dosbox(lines, files, timeout=120, settings=cls.settings)
+        if cls.system != rig.FREEDOS:
+            cls.dos = rig.run(cls.system, lines, files, timeout=120, settings=cls.settings)
             cls.outputs = {n: cls.dos.files["OUT%d.TXT" % n] for n in cls.runs}
         else:
-            cls.dos = rig.run_freedos(lines, files, timeout=150, keys=keys,
+            cls.dos = rig.run_freedos(lines, files, timeout=150, steps=steps,
                                       second_disk=cls.second_disk,
                                       second_readonly=cls.second_readonly)
             cls.outputs = {}
@@ -156,7 +158,8 @@ class SwapSession:
         kid = self.kid(1)
         shortfall = (self.direct["FREE"] - kid["FREE"]) * 16
         self.assertGreater(shortfall, 0)
-        self.assertLessEqual(shortfall, TARGET)
+        if self.target_missed is None:
+            self.assertLessEqual(shortfall, TARGET)
         # The exec ran on the resident stack, which kept fill bytes below,
         # also after the reload.
         self.assertGreater(kid["STACK"], 0)
@@ -172,6 +175,9 @@ class SwapSession:
         self.assertTrue(self.outputs[1].endswith(CLOSING + b"ARENA v1.00 Written Jan 17 1996\r\n"))
         self.assertEqual(rig.exit_code(self.dos.files, "RC1.TXT"), 0)
         self.expect_nothing_left(1)
+        if self.target_missed is not None and shortfall > TARGET:
+            self.skipTest("the shell got %d bytes less, over the %d-byte target: %s"
+                          % (shortfall, TARGET, self.target_missed))
 
     def test_a_resident_program_above_it_ends_arena_with_250(self):
         self.assertEqual(rig.exit_code(self.dos.files, "RC4.TXT"), 250)
@@ -217,6 +223,20 @@ class DosBoxFile(SwapSession, unittest.TestCase):
     settings = "[dos]\nxms=false\n"
     runs = (1, 2, 3, 4)
     other_drive = "Z:"  # DOSBox's own drive, where no file can be made
+
+
+DOSBOXX_ENVIRONMENT = ("DOSBox-X gives ARENA an environment block of 1,152 bytes, which stays "
+                       "in memory while the shell runs (left to the footprint work)")
+
+
+class DosBoxXXms(DosBoxXms):
+    system = rig.DOSBOXX
+    target_missed = DOSBOXX_ENVIRONMENT
+
+
+class DosBoxXFile(DosBoxFile):
+    system = rig.DOSBOXX
+    target_missed = DOSBOXX_ENVIRONMENT
 
 
 class FreeDos(SwapSession, unittest.TestCase):
