@@ -25,6 +25,7 @@ tests do.
 
 import argparse
 import os
+import sys
 
 from dosrig import rig
 
@@ -137,6 +138,9 @@ def main():
                         help="one of the cases, again for more (default: all of them)")
     args = parser.parse_args()
     path = args.com or rig.arena_com_path()
+    if not os.path.isfile(path):
+        sys.exit("footprint: no ARENA.COM at %s: build it (cmake --preset dos && "
+                 "cmake --build --preset dos) or give --com FILE" % path)
     with open(path, "rb") as f:
         com = f.read()
     helper = rig.assemble(os.path.join(HERE, "memmap.asm"))

@@ -85,15 +85,17 @@ class DumpOfFreeDos(unittest.TestCase):
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(out, self.report)
 
-    def test_without_the_psp_only_the_heading_and_sign_off_differ(self):
+    def test_without_the_psp_only_the_heading_differs(self):
+        # With no program name to read, the sign-off names ARENA, as
+        # ARENA.COM's own does.
         code, out, err = arena_dump(self.dump_path)
         self.assertEqual((code, err), (0, ""))
         heading, body = self.report.split(b"\r\n\r\n", 1)
+        self.assertTrue(body.endswith(b".\r\nARENA v1.00 Written Jan 17 1996\r\n"), body[-100:])
         self.assertEqual(out, b"\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n"
                               b"===============================\r\n"
                               b"No PSP given (--psp SEG): PrefixSeg, its parent and environment"
-                              b" not shown.\r\n\r\n" +
-                         body.replace(b"\r\nARENA v1.00", b"\r\n v1.00"))
+                              b" not shown.\r\n\r\n" + body)
 
     def test_utf8_output_reads_as_the_report(self):
         code, out, err = arena_dump(self.dump_path, "--utf8", "--psp",
