@@ -11,11 +11,13 @@
 // into the folder OUT and the last line written says which: "marker"
 // (exit status 0) or "timeout" (3).  A runtime that dies before START has
 // been seen gives "died at start" and 2.
-// One that dies later gives 4, or 5 and "died closing files" when it
-// died where the emulator's DOS closes a program's files as the program
-// ends: this wasm build dies there now and then (seen about once in 80
-// runs of a program that wrote to a file it left open, never when the
-// program closed the file itself).  The caller may start a run again
+// One that dies later gives 4, or 5 where this wasm build is seen to die
+// now and then with the same input: "died closing files" where its DOS
+// closes the files of a program that ends (about once in 80 runs of a
+// program that wrote to a file it left open on the mounted folder, never
+// when the program closed the file itself), and "died rebooting" in the
+// BIOS's boot code, which the same closes reach on a mounted floppy
+// image (about once in 30 there).  The caller may start a run again
 // after a 2 or a 5, never after a result.
 "use strict";
 
@@ -62,6 +64,9 @@ function died(error) {
     if (names.length > 1 && names[0].startsWith("DOS_CloseFile(")
         && names[1].startsWith("DOS_Terminate(")) {
         finish("died closing files", 5);
+    }
+    if (names.length > 0 && names[0].startsWith("BIOS::cb_bios_boot")) {
+        finish("died rebooting", 5);
     }
     finish("died", 4);
 }

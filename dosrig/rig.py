@@ -285,10 +285,10 @@ def run_dosboxx(lines, files=None, timeout=60, settings=""):
     put before the autoexec section, such as "[cpu]\\ncputype=8086\\n".
     Returns a Run with every file of C:\\ afterwards.
 
-    A runtime that died before DOS ran the batch, or where the emulator's DOS
-    closes the files of a program that ends (a fault of the wasm build,
-    see dosboxx.js), is started again, twice at most; a run that gave a
-    result is never repeated."""
+    A runtime that died before DOS ran the batch, or at one of the points
+    where the wasm build is seen to die now and then with the same input
+    (see dosboxx.js), is started again, twice at most, with a line on
+    standard error; a run that gave a result is never repeated."""
     dist = emulators_dist()
     for attempt in range(DOSBOXX_STARTS):
         with tempfile.TemporaryDirectory(prefix="arena-dosboxx-") as tmp:
@@ -305,7 +305,7 @@ def run_dosboxx(lines, files=None, timeout=60, settings=""):
                                        DOSBOXX_START, DOSBOXX_MARKER, str(timeout)],
                                       timeout + DOSBOXX_SLACK, cwd=tmp)
             ended = log.rstrip().rsplit("\n", 1)[-1]
-            if (status, ended) in ((2, "died at start"), (5, "died closing files")) \
+            if (status == 2 or status == 5) and ended.startswith("died ") \
                     and attempt + 1 < DOSBOXX_STARTS:
                 sys.stderr.write("rig: DOSBox-X %s; started again\n" % ended)
                 continue
