@@ -79,7 +79,8 @@ int16_t Shell(const EnvString& prompt) {
     WriteShellBanner();
     EnvString tail;
     tail.Clear();
-    const int16_t code = SwapExecProgram(Context.ComSpecPath, tail);
+    // The program's own environment may come back at another segment.
+    const int16_t code = SwapExecProgram(Context.ComSpecPath, tail, Context.CurrentEnvSeg);
     PointPspAt(Context.CurrentEnvSeg);
     PopExitHook(ReleaseCopyOnExit);
     ReleaseCopy();

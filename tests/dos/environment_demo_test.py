@@ -65,7 +65,9 @@ class WholeRun:
 
     def test_the_own_environment_holds_what_after_shows(self):
         self.assertTrue(self.expected.changed)
-        self.assertEqual(env_judge.strings(self.during, self.current)[0], self.expected.after)
+        entries, away = env_judge.own_entries(self.during, self.psp, self.current)
+        after = env_judge.without_prompt(self.expected.after) if away else self.expected.after
+        self.assertEqual(entries, after)
 
     def test_the_spinner_turns_until_enter_and_the_banner_follows(self):
         self.assertGreaterEqual(len(self.spinner), self.least_turns)

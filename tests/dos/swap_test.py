@@ -40,7 +40,7 @@ CANNOT = b"ARENA cannot come back: "
 NO_ROOM = CANNOT + b"the shell left a resident program above it\r\n"
 BAD_SUM = CANNOT + b"the saved part fails its check\r\n"
 CLOSING = b"\r\nShell() returned DOS code 0\r\n"
-STACK_BYTES = 256
+STACK_BYTES = 160
 
 
 def report(data):

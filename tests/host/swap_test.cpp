@@ -15,14 +15,9 @@
 #include "runtime/runtime.h"
 #include "shell/shell.h"
 #include "shell/swap_exec.h"
+#include "support.h"
 
 namespace {
-
-EnvString S(const std::string& text) {
-    EnvString s;
-    s.Assign(text.data(), static_cast<uint16_t>(text.size()));
-    return s;
-}
 
 class SwapTest : public ::testing::Test {
 protected:
@@ -44,13 +39,12 @@ protected:
 
     // Where ChooseSwapMedium put the rest: "XMS", the file's full name, or "".
     std::string Chosen() {
-        bool chosen = ChooseSwapMedium();
+        const SwapMedium chosen = ChooseSwapMedium();
         const sim::SwapState& swap = sim::M().swap;
-        std::string where = swap.medium == sim::SwapMedium::Xms    ? "XMS"
-                            : swap.medium == sim::SwapMedium::File ? swap.file
-                                                                   : "";
-        EXPECT_EQ(chosen, !where.empty());
-        return where;
+        EXPECT_EQ(chosen, swap.medium);
+        return swap.medium == SwapMedium::Xms    ? "XMS"
+               : swap.medium == SwapMedium::File ? swap.file
+                                                 : "";
     }
 };
 
@@ -71,7 +65,10 @@ TEST_F(SwapTest, DirectoryIsAFullPathOnWhateverDriveAndDirectoryTheValueLeavesOp
         {"E:TEMP", ""},                    // DOS knows no drive E:
         {"1:\\TEMP", ""},                  // not a drive letter
         {"C:\\" + std::string(62, 'x'), "C:\\" + std::string(62, 'x') + "\\"},  // 66 characters
-        {"C:\\" + std::string(63, 'x'), ""},  // 67: the resident buffer would overflow
+        // The deepest directory DOS has: "C:\" and 63 characters, 67 with the '\'.
+        {"C:\\" + std::string(63, 'x'), "C:\\" + std::string(63, 'x') + "\\"},
+        {"C:\\" + std::string(63, 'x') + "\\", "C:\\" + std::string(63, 'x') + "\\"},
+        {"C:\\" + std::string(64, 'x'), ""},  // 68: deeper than DOS goes
         {std::string(60, 'y'), ""},           // 8 + 60 + 1 with the current directory
     };
     for (const Case& c : cases) {
@@ -142,8 +139,7 @@ ShellRun RunShell() {
     sim::M().child = [&run](const sim::ExecCall& call) -> int16_t {
         run.call = call;
         run.copySegment = call.environmentSegment;
-        uint16_t segment;
-        DosAllocateParas(0xFFFF, segment, run.largestFree);
+        run.largestFree = LargestFree();
         EXPECT_EQ(sim::M().swap.files.count(call.swapFile), call.swapFile.empty() ? 0u : 1u);
         return 0;
     };
@@ -154,8 +150,7 @@ ShellRun RunShell() {
 TEST_F(SwapTest, ShellTakesTheCopyFromTheTopRestoresTheStrategyAndLeavesNoMediumBehind) {
     Start({"TEMP=C:\\TEMP"});
     sim::M().allocationStrategy = 1;  // best fit, as some other program left it
-    uint16_t segment, largestBefore;
-    DosAllocateParas(0xFFFF, segment, largestBefore);
+    const uint16_t largestBefore = LargestFree();
 
     const ShellRun run = RunShell();
 
