@@ -2,7 +2,9 @@
 ; extension) with ARGS as its command tail, and after it has ended writes
 ; STACK.TXT beside itself: "STACK hhhh" and CR LF, the bytes in
 ; use below offset END (hex) of the program's PSP, counted down to the first
-; run of 8 fill bytes (A5h), or FFFF when there is no such run.  For ARENA
+; run of 8 fill bytes (A5h), or FFFF when there is no such run; then
+; "ENV hhhh" and CR LF, the environment word (2Ch) of that PSP as the
+; program left it, or FFFF when there is no such PSP.  For ARENA
 ; with END = __resident_end (ARENA.MAP): what its resident stack, filled
 ; with A5h before use, used in all, the reload included.  The program's
 ; PSP is the first paragraph above this program's block that begins with
@@ -34,7 +36,9 @@
         je      .found
 .next:  inc     ax
         jmp     .find
-.found: mov     bx,[end_offset]
+.found: mov     bx,[es:2Ch]
+        mov     [env_word],bx
+        mov     bx,[end_offset]
         call    stack_in_use
         jmp     .show
 .none:  mov     ax,0FFFFh
@@ -42,13 +46,16 @@
         pop     es
         mov     di,digits
         call    hex_word
+        mov     ax,[env_word]
+        mov     di,env_digits
+        call    hex_word
         mov     si,out_name             ; STACK.TXT beside this program
         mov     cx,10
         mov     di,out_path
         call    beside_self
         call    create
         mov     dx,text
-        mov     cx,12
+        mov     cx,text_end - text
         call    write
         call    close
         mov     al,[code]
@@ -63,8 +70,13 @@ end_offset:
 code:   db      0
 out_name:
         db      'STACK.TXT',0
+env_word:
+        dw      0FFFFh
 text:   db      'STACK '
-digits: db      '0000',13,10
+digits: db      '0000',13,10,'ENV '
+env_digits:
+        db      '0000',13,10
+text_end:
 
 %include "dos.inc"
         RUN_REST
