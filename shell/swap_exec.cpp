@@ -66,7 +66,42 @@ SwapMedium ChooseSwapMedium() {
     return SwapMedium::None;
 }
 
-int16_t SwapExecProgram(const EnvString& path, const EnvString& tail, uint16_t& ownEnvironment) {
+namespace {
+
+// Moves the child's copy of the environment into the place the program's
+// own block left at `place` (`placeParagraphs` long) when that place holds
+// both the copy and the environment DOS makes from it for the child (the
+// strings, a word and the child's path), so that neither splits the
+// child's memory wherever DOS puts the second.  The copy stays where it is
+// when DOS gives another block.
+void MoveCopyInto(uint16_t place, uint16_t placeParagraphs, uint16_t& copy, const char* asciizPath) {
+    uint16_t pathBytes = 0;
+    while (asciizPath[pathBytes] != 0) ++pathBytes;
+    const uint16_t copyParagraphs = BlockParagraphs(copy);
+    const uint16_t childParagraphs =
+        static_cast<uint16_t>((EnvUsedSize(copy) + 1u + 2u + pathBytes + 1u + 15u) >> 4);
+    if (copyParagraphs + 1u + childParagraphs + 1u > placeParagraphs) return;
+    uint16_t moved, largest;
+    if (!DosAllocateParas(copyParagraphs, moved, largest)) return;
+    if (moved != place) {
+        DosFree(moved);
+        return;
+    }
+    MoveBytes(copy, 0, moved, 0, static_cast<uint16_t>(copyParagraphs << 4));
+    PokeWord(PrefixSeg, PspEnvironmentOffset, moved);
+    if (!DosFree(copy)) {
+        // Two copies would stay: the moved one goes.
+        PokeWord(PrefixSeg, PspEnvironmentOffset, copy);
+        DosFree(moved);
+        return;
+    }
+    copy = moved;
+}
+
+}  // namespace
+
+int16_t SwapExecProgram(const EnvString& path, const EnvString& tail, uint16_t& ownEnvironment,
+                        uint16_t& copy) {
     char asciizPath[ExecPathBytes];
     uint8_t commandTail[ExecTailBytes];
     ExecStrings(path, tail, asciizPath, commandTail);
@@ -87,6 +122,7 @@ int16_t SwapExecProgram(const EnvString& path, const EnvString& tail, uint16_t& 
         for (uint16_t i = 0; i < bytes; ++i) saved[i] = PeekByte(ownEnvironment, i);
     }
     const bool released = away && DosFree(ownEnvironment);
+    if (released) MoveCopyInto(ownEnvironment, paragraphs, copy, asciizPath);
     const int16_t code = SwapExec(asciizPath, commandTail, released ? 0 : ownEnvironment, medium);
     if (released) {
         uint16_t segment, largest;

@@ -25,8 +25,11 @@ const uint16_t OwnEnvironmentMax = 2048;
 
 // The exec service (runtime/exec.h) with the program swapped out while
 // the child runs, and with it the program's own environment block
-// `ownEnvironment` released for that time.  Afterwards the block is back with the same
-// bytes, at whatever segment DOS gave, and `ownEnvironment` names it; it
-// is 0 when DOS had no room left for it.  The PSP's environment word is
-// left as it was (the child's copy).
-int16_t SwapExecProgram(const EnvString& path, const EnvString& tail, uint16_t& ownEnvironment);
+// `ownEnvironment` released for that time.  Afterwards the block is back
+// with the same bytes, at whatever segment DOS gave, and `ownEnvironment`
+// names it; it is 0 when DOS had no room left for it.  The child's
+// environment `copy`, which the PSP's environment word names, may move
+// into the place the own block left: then `copy` and the PSP's word name
+// the moved block, and the first is given back.
+int16_t SwapExecProgram(const EnvString& path, const EnvString& tail, uint16_t& ownEnvironment,
+                        uint16_t& copy);

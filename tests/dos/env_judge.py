@@ -147,19 +147,20 @@ def own_environment(dump, psp):
     """The environment block that DOS gave the program when it loaded it:
     the block right below the program's own, owned by it as well.  While
     the temporary shell runs with the program swapped out, the program has
-    given that block back to DOS, which may have put the shell's own
-    environment at its start: then its place is the lowest of the blocks
-    right below the program's that are free or belong to the program's
-    children."""
+    given that block back to DOS, and the shell's copy or the shell's own
+    environment may lie at its start: then its place is the lowest of the
+    blocks right below the program's that are free or belong to the
+    program or to its children."""
     blocks = judge.dump_chain(dump)
     index = next((n for n, block in enumerate(blocks)
                   if block.linear == (psp - 1) * 16 and n), None)
     if index is None:
         raise judge.JudgeError("no environment block of PSP %04X below its block" % psp)
-    if blocks[index - 1].owner == psp:
+    if blocks[index - 1].owner == psp and not own_environment_away(
+            dump, psp, blocks[index - 1].linear // 16 + 1):
         return blocks[index - 1].linear // 16 + 1
     start = index
-    while start > 0 and (blocks[start - 1].owner == 0
+    while start > 0 and (blocks[start - 1].owner in (0, psp)
                          or dump.word(blocks[start - 1].owner, 0x16) == psp):
         start -= 1
     if start == index:
@@ -169,8 +170,9 @@ def own_environment(dump, psp):
 
 def own_environment_away(dump, psp, segment):
     """Whether the program's environment block at SEGMENT is back with DOS
-    (the temporary shell runs with the program swapped out)."""
-    return dump.word(segment - 1, 1) != psp
+    (the temporary shell runs with the program swapped out): in place, it
+    is the program's and ends where the program's own block begins."""
+    return dump.word(segment - 1, 1) != psp or segment + dump.word(segment - 1, 3) != psp - 1
 
 
 def own_entries(dump, psp, segment):

@@ -3,9 +3,11 @@
 // current directory, else none; the environment copy allocated last-fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "arena/mcb.h"
 #include "environment/process_context.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -23,10 +25,11 @@ class SwapTest : public ::testing::Test {
 protected:
     void SetUp() override { sim::Reset(); }
 
-    void Start(const std::vector<std::string>& extra = {}) {
+    // The program's environment block holds `environmentParagraphs`.
+    void Start(const std::vector<std::string>& extra = {}, uint16_t environmentParagraphs = 0x10) {
         sim::LayoutOptions options;
         for (const std::string& s : extra) options.programStrings.push_back(s);
-        options.programEnvironmentParagraphs = 0x10;
+        options.programEnvironmentParagraphs = environmentParagraphs;
         sim::BuildDos(options);
         RuntimeStart();
         InitProcessContext();
@@ -148,7 +151,9 @@ ShellRun RunShell() {
 }
 
 TEST_F(SwapTest, ShellTakesTheCopyFromTheTopRestoresTheStrategyAndLeavesNoMediumBehind) {
-    Start({"TEMP=C:\\TEMP"});
+    // An environment block too small for the copy and the child's
+    // environment both: the copy stays at the top.
+    Start({"TEMP=C:\\TEMP"}, 0x0C);
     sim::M().allocationStrategy = 1;  // best fit, as some other program left it
     const uint16_t largestBefore = LargestFree();
 
@@ -170,6 +175,78 @@ TEST_F(SwapTest, ShellTakesTheCopyFromTheTopRestoresTheStrategyAndLeavesNoMedium
     EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), Context.CurrentEnvSeg);
 }
 
+// The program's own environment block while the child runs and after it.
+struct OwnBlock {
+    uint16_t segment;
+    std::string bytes;  // the whole block
+};
+
+OwnBlock Own() {
+    const uint16_t segment = Context.CurrentEnvSeg;
+    return {segment, sim::ReadBytes(segment, 0, static_cast<uint16_t>(BlockParagraphs(segment) * 16))};
+}
+
+// After the shell: the own block is back with its bytes at whatever
+// segment DOS gave, the PSP names it, and every other block DOS granted
+// is given back.
+void ExpectOwnBlockBack(const OwnBlock& before) {
+    const uint16_t segment = Context.CurrentEnvSeg;
+    EXPECT_NE(segment, 0);
+    EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), segment);
+    EXPECT_EQ(Own().bytes, before.bytes);
+    for (const sim::Allocation& block : sim::M().allocations) {
+        if (block.segment != segment) {
+            EXPECT_TRUE(block.released) << block.segment;
+        }
+    }
+    EXPECT_NE(std::find(sim::M().releases.begin(), sim::M().releases.end(), before.segment),
+              sim::M().releases.end());
+}
+
+TEST_F(SwapTest, OwnEnvironmentLeavesWithTheRestAndTheCopyTakesItsPlace) {
+    Start({"TEMP=C:\\TEMP"}, 0x20);
+    const OwnBlock before = Own();
+    const uint16_t largestBefore = LargestFree();
+
+    const ShellRun run = RunShell();
+
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.call.medium, sim::SwapMedium::File);
+    // Released while the child ran: the way out would leave the PSP's
+    // word 0.  The copy took its place, so the child's block is whole.
+    EXPECT_EQ(run.call.ownEnvironment, 0);
+    EXPECT_EQ(run.copySegment, before.segment);
+    EXPECT_EQ(run.largestFree, largestBefore);
+    EXPECT_EQ(EnvStrings(run.copySegment).back(), "PROMPT=[ARENA] $p$g");
+    // The copy still holds the place when the own block comes back.
+    ExpectOwnBlockBack(before);
+    EXPECT_NE(Context.CurrentEnvSeg, before.segment);
+}
+
+TEST_F(SwapTest, OwnEnvironmentTooSmallForCopyAndChildKeepsTheCopyAtTheTop) {
+    Start({"TEMP=C:\\TEMP"}, 0x0C);
+    const OwnBlock before = Own();
+    const ShellRun run = RunShell();
+    EXPECT_EQ(run.call.ownEnvironment, 0);
+    EXPECT_NE(run.copySegment, before.segment);
+    ExpectOwnBlockBack(before);
+    // Nothing else took the place, so DOS gave it back.
+    EXPECT_EQ(Context.CurrentEnvSeg, before.segment);
+}
+
+TEST_F(SwapTest, OwnEnvironmentIsLostWhenTheChildLeavesNoRoom) {
+    Start({"TEMP=C:\\TEMP"}, 0x20);
+    sim::M().child = [](const sim::ExecCall&) -> int16_t {
+        uint16_t segment, largest;
+        while (LargestFree() > 0) DosAllocateParas(LargestFree(), segment, largest);
+        return 0;
+    };
+    EXPECT_EQ(Shell(S("")), 0);
+    // The PSP names no block rather than one the program does not own.
+    EXPECT_EQ(Context.CurrentEnvSeg, 0);
+    EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), 0);
+}
+
 TEST_F(SwapTest, ShellGivesTheXmsBlockBackAndRunsWholeWithoutAMedium) {
     Start();
     sim::SwapState& swap = sim::M().swap;
@@ -186,6 +263,9 @@ TEST_F(SwapTest, ShellGivesTheXmsBlockBackAndRunsWholeWithoutAMedium) {
     EXPECT_EQ(run.call.medium, sim::SwapMedium::None);
     EXPECT_EQ(run.call.path, "C:\\COMMAND.COM");
     EXPECT_TRUE(swap.filesMade.empty());
+    // With the program whole its own environment stays where it is.
+    EXPECT_EQ(run.call.ownEnvironment, Context.CurrentEnvSeg);
+    EXPECT_NE(run.copySegment, Context.CurrentEnvSeg);
 }
 
 }  // namespace
