@@ -1,6 +1,6 @@
 #include "shell/swap_exec.h"
-#include "environment/environment.h"
 #include "arena/mcb.h"
+#include "environment/environment.h"
 #include "environment/process_context.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
