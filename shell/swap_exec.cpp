@@ -69,18 +69,24 @@ SwapMedium ChooseSwapMedium() {
 namespace {
 
 // Moves the child's copy of the environment into the place the program's
-// own block left at `place` (`placeParagraphs` long) when that place holds
-// both the copy and the environment DOS makes from it for the child (the
-// strings, a word and the child's path), so that neither splits the
-// child's memory wherever DOS puts the second.  The copy stays where it is
-// when DOS gives another block.
+// own block left at `place` (`placeParagraphs` long), so that it does not
+// take from the child's memory: when the copy fits there, unless the
+// environment DOS makes from it for the child would fit there alone but
+// not beside it; DOS may put that one there.  That environment holds the
+// strings, a word and the child's path; DOSBox gives it 64 bytes more than
+// the copy's block: the larger counts.  The copy stays where it is when
+// DOS gives another block.
 void MoveCopyInto(uint16_t place, uint16_t placeParagraphs, uint16_t& copy, const char* asciizPath) {
     uint16_t pathBytes = 0;
     while (asciizPath[pathBytes] != 0) ++pathBytes;
     const uint16_t copyParagraphs = BlockParagraphs(copy);
-    const uint16_t childParagraphs =
+    const uint16_t made =
         static_cast<uint16_t>((EnvUsedSize(copy) + 1u + 2u + pathBytes + 1u + 15u) >> 4);
-    if (copyParagraphs + 1u + childParagraphs + 1u > placeParagraphs) return;
+    const uint16_t childParagraphs =
+        made > copyParagraphs + 4u ? made : static_cast<uint16_t>(copyParagraphs + 4u);
+    const bool bothFit = copyParagraphs + 1u + childParagraphs <= placeParagraphs;
+    if (copyParagraphs > placeParagraphs || (childParagraphs <= placeParagraphs && !bothFit))
+        return;
     uint16_t moved, largest;
     if (!DosAllocateParas(copyParagraphs, moved, largest)) return;
     if (moved != place) {

@@ -8,8 +8,9 @@
 ; with END = __resident_end (ARENA.MAP): what its resident stack, filled
 ; with A5h before use, used in all, the reload included.  The program's
 ; PSP is the first paragraph above this program's block that begins with
-; INT 20h and names this program as its parent; its memory is freed but
-; not yet reused.  Exit code the program's, or 1 when it cannot be run.
+; INT 20h and names this program as its parent (stale copies of such PSPs
+; are wiped from free memory before the run); its memory is freed but not
+; yet reused.  Exit code the program's, or 1 when it cannot be run.
         org     100h
         mov     sp,stack_top
         mov     bx,(stack_top - $$ + 100h + 15) / 16
@@ -18,6 +19,9 @@
         jc      fail
         call    tail_hex                ; END
         mov     [end_offset],bx
+        push    si
+        call    wipe_stale
+        pop     si
         dec     si
         call    run_rest                ; PROGRAM and its tail
         jc      fail
@@ -61,6 +65,36 @@
         mov     al,[code]
         mov     ah,4Ch
         int     21h
+
+; Earlier runs from the same place leave copies of PSPs that name this
+; program as their parent in free memory, where the search above would
+; find them first: for a moment this program takes the largest free block
+; and wipes each one's INT 20h, then gives the block back.
+wipe_stale:
+        mov     bx,0FFFFh
+        mov     ah,48h
+        int     21h                     ; fails: BX = the largest block
+        mov     ah,48h
+        int     21h
+        jc      .done
+        mov     dx,ax
+        add     bx,ax                   ; the paragraph behind the block
+        mov     cx,cs
+.look:  mov     es,dx
+        cmp     word [es:0],20CDh
+        jne     .next
+        cmp     [es:16h],cx
+        jne     .next
+        mov     word [es:0],0
+.next:  inc     dx
+        cmp     dx,bx
+        jb      .look
+        mov     es,ax
+        mov     ah,49h
+        int     21h
+.done:  push    cs
+        pop     es
+        ret
 
 run_block:
         dw      0, run_tail, 0, 5Ch, 0, 6Ch, 0
