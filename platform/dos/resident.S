@@ -9,15 +9,15 @@
 
 // The stack holds, at most at once: the image's sum (2 bytes); the
 // return address of a call (2); what DOS or the XMS driver pushes on the
-// caller's stack at entry (the exec's frame is 26 bytes on DOSBox and 38
-// on FreeDOS, measured; a driver saves a few registers more); and below
-// that whatever hardware interrupts push while a DOS call or an XMS move
-// runs on this stack: each IRQ pushes 6 bytes, its BIOS handler and the
-// resident programs chained to it about 20 to 40 more, and one IRQ can
-// come inside another (the timer and the keyboard, a disk).  Two nested
-// handlers of 48 bytes each, over the 42 of the deepest call: 138; 160
-// keeps a margin.  MS-DOS's STACKS= switches deeper handlers to stacks of
-// their own.
+// caller's stack at entry (the whole swap used 26 bytes on DOSBox and
+// DOSBox-X, 36 to 40 on FreeDOS and DOSBox-X with a file, measured; a
+// driver saves a few registers more); and below that whatever hardware
+// interrupts push while a DOS call or an XMS move runs on this stack: each
+// IRQ pushes 6 bytes, its BIOS handler and the resident programs chained
+// to it about 20 to 40 more, and one IRQ can come inside another (the
+// timer and the keyboard, a disk).  Two nested handlers of 48 bytes each,
+// over the 44 of the deepest call: 140; 160 keeps a margin.  MS-DOS's
+// STACKS= switches deeper handlers to stacks of their own.
         StackBytes = 160
         StackFill = 0xA5
 
@@ -195,9 +195,9 @@ CloseFile:
 // its attributes (the child may have made it read-only) and deletes it.
 // Gives nothing back.  XMS function 0Ah fails only for a handle the
 // driver no longer knows (the child freed the block) or a locked block
-// (never locked here); the delete fails when the file is gone already or
-// its disk cannot be reached (INT 24h fails the call): in each case there
-// is nothing left to try, and no way out may ask the user.
+// (never locked here); AX=4301h and the delete fail when the file is gone
+// already or its disk cannot be reached (INT 24h fails the call): in each
+// case there is nothing left to try, and no way out may ask the user.
 Release:
         xorb    %al, %al
         xchgb   %al, Medium
