@@ -3,7 +3,7 @@
 #pragma once
 
 #ifdef ARENA_DOS
-#define ARENA_CHECK(condition) ((void)0)
+#define ARENA_CHECK(condition) ((void)sizeof(!(condition)))  // not evaluated
 #else
 #include <assert.h>
 #define ARENA_CHECK(condition) assert(condition)

@@ -2,6 +2,7 @@
 ; start line, CL end line; bit 5 of CH hides the cursor).  Then writes the
 ; shape that INT 10h AH=03h gives for page 0 as four hex digits and CR LF
 ; to standard output, and ends with its start line (CH) as exit code.
+%include "dos.inc"
         org     100h
         call    tail_hex
         jcxz    show
@@ -28,4 +29,4 @@ show:   mov     ah,03h
 
 text:   db      '0000',13,10
 
-%include "dos.inc"
+        DOS_ROUTINES

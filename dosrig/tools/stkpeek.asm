@@ -11,12 +11,9 @@
 ; INT 20h and names this program as its parent (stale copies of such PSPs
 ; are wiped from free memory before the run); its memory is freed but not
 ; yet reused.  Exit code the program's, or 1 when it cannot be run.
+%include "dos.inc"
         org     100h
-        mov     sp,stack_top
-        mov     bx,(stack_top - $$ + 100h + 15) / 16
-        mov     ah,4Ah
-        int     21h
-        jc      fail
+        SHRINK_TO_STACK
         call    tail_hex                ; END
         mov     [end_offset],bx
         push    si
@@ -112,7 +109,7 @@ env_digits:
         db      '0000',13,10
 text_end:
 
-%include "dos.inc"
+        DOS_ROUTINES
         RUN_REST
 
 run_tail:

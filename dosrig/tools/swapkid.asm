@@ -15,12 +15,9 @@
 ; to standard output and waits for a key (INT 16h); TSR sets the cursor
 ; shape to 0D0Eh and stays resident (INT 21h AH=31h) with its PSP and
 ; code.  Exit code 0; 1 when something fails.
+%include "dos.inc"
         org     100h
-        mov     sp,stack_top
-        mov     bx,(stack_top - $$ + 100h + 15) / 16
-        mov     ah,4Ah
-        int     21h
-        jc      fail
+        SHRINK_TO_STACK
         call    largest_free
         mov     ax,bx
         mov     di,free_digits
@@ -253,7 +250,7 @@ word_pair:      dw      0, 0
 waits_text:     db      'KID WAITS',13,10
 waits_end:
 
-%include "dos.inc"
+        DOS_ROUTINES
 
 path:           times   80 db 0
 out_path:       times   80 db 0

@@ -41,9 +41,7 @@ void EndOnBreak() {
     BreakFlag = 0;
     PokeByte(BiosDataSegment, BiosBreakOffset,
              static_cast<uint8_t>(PeekByte(BiosDataSegment, BiosBreakOffset) & 0x7F));
-    DisableInterrupts();
-    PokeWord(BiosDataSegment, KeyboardTailOffset, PeekWord(BiosDataSegment, KeyboardHeadOffset));
-    EnableInterrupts();
+    FlushKeyboard();
     BreakExit();
 }
 
@@ -162,6 +160,12 @@ uint16_t GetCursorShape() {
 void BiosSetCursorShape(uint16_t shape) {
     uint16_t ax = 0x0100;
     asm volatile(VIDEO_BIOS : "+a"(ax) : "c"(shape) : "cc");
+}
+
+void FlushKeyboard() {
+    DisableInterrupts();
+    PokeWord(BiosDataSegment, KeyboardTailOffset, PeekWord(BiosDataSegment, KeyboardHeadOffset));
+    EnableInterrupts();
 }
 
 void DisableInterrupts() { asm volatile("cli" : : : "memory"); }

@@ -8,7 +8,7 @@ and in the temporary shell SET > A:\\SET.TXT and EXIT.  MDUMP.COM dumps
 memory before the run (it gets the same PSP and environment block as
 ARENA.COM), the QEMU monitor while the Enter prompt waits.
 
-DOSBox: KEYFEED.COM types the wrong key and Enter, the output goes to a
+DOSBox and DOSBox-X: KEYFEED.COM types the wrong key and Enter, the output goes to a
 file, and SHELLDMP.COM stands in for the interpreter: it saves the
 environment block it received and dumps memory while ARENA.COM waits for
 it inside the exec call.
@@ -144,7 +144,7 @@ class DosBoxWithAStandIn(WholeRun, unittest.TestCase):
         lines = MASTER_SET + ["SET COMSPEC=C:\\SHELLDMP.COM", 'KEYFEED +27 "x" +27 ENTER',
                               "MDUMP.COM BEFORE.BIN >OUT.TXT", COMMAND + " >OUT.TXT"]
         lines += rig.exit_code_lines("RC.TXT") + ["SET >AFTER.TXT"]
-        run = rig.run_dosbox(lines, files, timeout=90)
+        run = rig.run(cls.system, lines, files, timeout=90)
         cls.files = run.files
         cls.output = run.files["OUT.TXT"]
         cls.before = judge.Dump(run.files["BEFORE.BIN"])
@@ -168,6 +168,10 @@ class DosBoxWithAStandIn(WholeRun, unittest.TestCase):
 
     def test_nothing_but_the_banner_between_the_wait_and_the_code(self):
         self.assertEqual(self.rest, b"\r\n" + env_judge.BANNER + env_judge.closing(0))
+
+
+class DosBoxXWithAStandIn(DosBoxWithAStandIn):
+    system = rig.DOSBOXX
 
 
 if __name__ == "__main__":

@@ -94,24 +94,24 @@ class SwapSession:
         files["ARENA.COM"] = rig.arena_com()
         lines = ["SET PROMPT=$P$G", "MD SWAPDIR", "SET TEMP=%s\\SWAPDIR" % d,
                  "SET COMSPEC=%s\\SWAPKID.COM" % d]
-        if cls.system == rig.DOSBOX:
+        if cls.system != rig.FREEDOS:
             # Resident before the first count: an Enter every half second.
             files["KEYFEED.COM"] = rig.helper("keyfeed")
             lines.append("KEYFEED +9 ENTER *60")
         lines += cls.state(0)
-        # From the prompt, under STKPEEK as runs 1 and 3 are.
+        # From the prompt, under STKPEEK as every run is.
         lines += ["%s\\STKPEEK.COM 100 %s\\SWAPKID.COM" % (d, d), "REN KID.TXT DIRECT.TXT"]
-        keys = []
+        steps = []
         for n in cls.runs:
             kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR", 5: "SWAP", 6: "RDONLY"}[n]
             arena = "%s\\STKPEEK.COM %X %s\\ARENA.COM KID %s" % (d, resident_end(), d, kid)
             if n in FAILING:
                 arena = "%s\\STDERR.COM %s\\ERR%d.TXT %s" % (d, d, n, arena)
-            if cls.system == rig.DOSBOX:
+            if cls.system != rig.FREEDOS:
                 output = ">%s\\OUT%d.TXT" % (d, n)
             else:
                 lines.append("ECHO RUN%d >COM1" % n)
-                keys += [("RUN%d" % n, []), ("to continue... \\|/", ["ret"])]
+                steps += [("RUN%d" % n, []), ("to continue... \\|/", ["ret"])]
                 output = ">COM1"
             if n == 3:
                 lines += ["SET TEMP=%s\\NOSUCHD" % d, cls.other_drive]
@@ -123,11 +123,11 @@ class SwapSession:
                       "REN STACK.TXT STACK%d.TXT" % n]
             lines += cls.state(n)
         lines.append("SET COMSPEC=%s\\COMMAND.COM" % d)
-        if cls.system == rig.DOSBOX:
-            cls.dos = rig.run_dosbox(lines, files, timeout=120, settings=cls.settings)
+        if cls.system != rig.FREEDOS:
+            cls.dos = rig.run(cls.system, lines, files, timeout=120, settings=cls.settings)
             cls.outputs = {n: cls.dos.files["OUT%d.TXT" % n] for n in cls.runs}
         else:
-            cls.dos = rig.run_freedos(lines, files, timeout=150, keys=keys,
+            cls.dos = rig.run_freedos(lines, files, timeout=150, steps=steps,
                                       second_disk=cls.second_disk,
                                       second_readonly=cls.second_readonly)
             cls.outputs = {}
@@ -259,6 +259,21 @@ class DosBoxFile(SwapSession, unittest.TestCase):
     settings = "[dos]\nxms=false\n"
     runs = (1, 2, 3, 5, 4)
     other_drive = "Z:"  # DOSBox's own drive, where no file can be made
+
+
+# DOSBox-X gives every program an environment block of 1,152 bytes; the
+# shell's is one too, and it does not go where ARENA's was.
+DOSBOXX_TARGET = 2304
+
+
+class DosBoxXXms(DosBoxXms):
+    system = rig.DOSBOXX
+    target = DOSBOXX_TARGET
+
+
+class DosBoxXFile(DosBoxFile):
+    system = rig.DOSBOXX
+    target = DOSBOXX_TARGET
 
 
 class FreeDos(SwapSession, unittest.TestCase):
