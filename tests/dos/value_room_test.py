@@ -1,10 +1,13 @@
-"""How long a VALUE can be, as the manual tells it, on DOSBox and on
-FreeDOS in QEMU: NAME=VALUE fits when it is no longer than the size of
+"""How long a VALUE can be, as the manual tells it, on DOSBox, on FreeDOS
+in QEMU and on DOSBox-X: NAME=VALUE fits when it is no longer than the size of
 ARENA's environment block (the chain report's block at ENVSEG - 1) less
 the used size of the environment report, less 2 (the entry's zero and the
 block's closing zero).  A first boot measures both; a second boot, alike
 up to ARENA's command line, sets a NAME=VALUE of exactly that length and
-then one a character longer."""
+then one a character longer.  NAME=VALUE is also never longer than 125
+characters, which the 126-byte command tail of "ARENA.COM N VALUE" can
+just carry: where the block has more room (DOSBox-X), the longest value
+that can be typed is set."""
 
 import re
 import unittest
@@ -12,6 +15,8 @@ import unittest
 from dosrig import rig
 
 NO_ROOM = b"*** Insufficient environment space!"
+# "N=" and 123 characters: " N " and the value fill the 126-byte tail.
+LONGEST_VALUE = 123
 
 
 def environment_room(chain, report):
@@ -38,7 +43,7 @@ class RoomCase:
         files = {"ARENA.COM": rig.arena_com(), "ENVSAVE.COM": rig.helper("envsave")}
         lines = ["SET COMSPEC=" + cls.shell]
         steps = []
-        if cls.system == rig.DOSBOX:
+        if cls.system != rig.FREEDOS:
             files["KEYFEED.COM"] = rig.helper("keyfeed")
             lines.append("KEYFEED +9 ENTER *60")
         for n, (name, arguments) in enumerate(runs):
@@ -50,7 +55,7 @@ class RoomCase:
         if cls.system == rig.FREEDOS:
             session = rig.run_freedos(lines, files, timeout=150, steps=steps)
         else:
-            session = rig.run_dosbox(lines, files, timeout=90)
+            session = rig.run(cls.system, lines, files, timeout=90)
         for n in range(len(runs)):
             if rig.exit_code(session.files, "RC%d.TXT" % n) != 0:
                 raise AssertionError("run %d: %r" % (n, runs[n]))
@@ -61,9 +66,12 @@ class RoomCase:
         measured = cls.boot([("CHAIN.TXT", ""), ("MEASURE.TXT", "N x")])
         cls.room = environment_room(measured["CHAIN.TXT"], measured["MEASURE.TXT"])
         # "N=" and the value.
-        cls.fits = "x" * (cls.room - 2)
-        cls.over = cls.fits + "y"
-        cls.outputs = cls.boot([("FIT.TXT", "N " + cls.fits), ("OVER.TXT", "N " + cls.over)])
+        cls.fits = "x" * min(cls.room - 2, LONGEST_VALUE)
+        runs = [("FIT.TXT", "N " + cls.fits)]
+        if cls.room - 2 <= LONGEST_VALUE:
+            cls.over = cls.fits + "y"
+            runs.append(("OVER.TXT", "N " + cls.over))
+        cls.outputs = cls.boot(runs)
 
     def test_a_value_that_fills_the_room_is_set(self):
         out = self.outputs["FIT.TXT"]
@@ -72,6 +80,9 @@ class RoomCase:
         self.assertNotIn(NO_ROOM, out)
 
     def test_one_character_more_does_not_fit_and_changes_nothing(self):
+        if "OVER.TXT" not in self.outputs:
+            self.skipTest("the block holds more than a command line can carry (%d bytes of room)"
+                          % self.room)
         out = self.outputs["OVER.TXT"]
         self.assertIn(b"\r\n\n\r\x07" + NO_ROOM + b"\r\n", out)
         self.assertIn(b'\r\nAfter   : N=""\r\n', out)
@@ -79,6 +90,11 @@ class RoomCase:
 
 class DosBoxRoom(RoomCase, unittest.TestCase):
     system = rig.DOSBOX
+    shell = "C:\\ENVSAVE.COM"
+
+
+class DosBoxXRoom(RoomCase, unittest.TestCase):
+    system = rig.DOSBOXX
     shell = "C:\\ENVSAVE.COM"
 
 
