@@ -14,6 +14,7 @@
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
 #include "platform/swap.h"
+#include "runtime/exec.h"
 #include "runtime/runtime.h"
 #include "shell/shell.h"
 #include "shell/swap_exec.h"
@@ -126,6 +127,35 @@ TEST_F(SwapTest, MediumIsXmsElseAFileInTempTmpOrTheCurrentDirectoryElseNone) {
         if (c.where == "XMS") {
             EXPECT_EQ(swap.xmsKilobytes, 15) << c.what;
         }
+    }
+}
+
+// The exec's strings fill the resident part's buffers in the PSP and no
+// more: the path cut to 63 characters with its zero, the tail to 6 with
+// its length and CR.
+TEST(ExecStringsTest, PathAndTailAreCutToTheirBuffersInThePsp) {
+    struct Case {
+        size_t path;
+        size_t tail;
+        size_t pathKept;
+        size_t tailKept;
+    } cases[] = {{0, 0, 0, 0}, {14, 0, 14, 0}, {63, 6, 63, 6}, {64, 7, 63, 6}, {127, 126, 63, 6}};
+    for (const Case& c : cases) {
+        char path[ExecPathBytes + 1];
+        uint8_t tail[ExecTailBytes + 1];
+        std::fill(path, path + sizeof path, '#');
+        std::fill(tail, tail + sizeof tail, 0xEE);
+        ExecStrings(S(std::string(c.path, 'p')), S(std::string(c.tail, 't')),
+                    *reinterpret_cast<char(*)[ExecPathBytes]>(path),
+                    *reinterpret_cast<uint8_t(*)[ExecTailBytes]>(tail));
+        EXPECT_EQ(std::string(path), std::string(c.pathKept, 'p')) << c.path;
+        EXPECT_EQ(tail[0], c.tailKept) << c.tail;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(tail + 1), c.tailKept),
+                  std::string(c.tailKept, 't'));
+        EXPECT_EQ(tail[1 + c.tailKept], '\r') << c.tail;
+        // Nothing behind the buffers.
+        EXPECT_EQ(path[ExecPathBytes], '#') << c.path;
+        EXPECT_EQ(tail[ExecTailBytes], 0xEE) << c.tail;
     }
 }
 
