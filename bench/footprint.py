@@ -32,8 +32,9 @@ from dosrig import rig
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The shell gets at most this much less than a program started from the
-# prompt, in every case.
-DIFFERENCE_TARGET = 2048
+# prompt: DOSBox-X gives every program, ARENA included, a 1,152-byte
+# environment block, which the others keep small.
+DIFFERENCE_TARGETS = {rig.DOSBOX: 1280, rig.FREEDOS: 1280, rig.DOSBOXX: 2304}
 
 # name: (system, DOSBox settings)
 CASES = {
@@ -106,7 +107,7 @@ def run(case, com, helper):
     return Map(dos.files["DIRECT.TXT"]), Map(shell_output)
 
 
-def footprint(direct, shell):
+def footprint(direct, shell, target):
     """The rows of the report, in bytes."""
     arena_psp, copy = shell.parent
     own = shell.block_bytes(arena_psp)
@@ -118,7 +119,7 @@ def footprint(direct, shell):
     return [
         ("largest free block, program started from the shell", direct.free * 16, None),
         ("largest free block, program started as ARENA's shell", shell.free * 16, None),
-        ("difference", difference, DIFFERENCE_TARGET),
+        ("difference", difference, target),
         ("  ARENA's own block while the shell runs, with its MCB", own, None),
         ("  ARENA's environment block, with its MCB", environment, None),
         ("  the environment copy for the shell, with its MCB", copy_bytes, None),
@@ -145,14 +146,17 @@ def main():
         com = f.read()
     helper = rig.assemble(os.path.join(HERE, "memmap.asm"))
     cases = args.case or list(CASES)
-    columns = {case: footprint(*run(case, com, helper)) for case in cases}
+    columns = {case: footprint(*run(case, com, helper), DIFFERENCE_TARGETS[CASES[case][0]])
+               for case in cases}
 
     print("ARENA.COM: %d bytes" % len(com))
     print()
-    print("%-58s" % "bytes" + "".join("%14s" % c for c in cases) + "   target")
+    print("%-58s" % "bytes" + "".join("%14s" % c for c in cases))
     for i, (label, _, target) in enumerate(columns[cases[0]]):
-        row = "%-58s" % label + "".join("%14d" % columns[c][i][1] for c in cases)
-        print(row + ("   at most %d" % target if target else ""))
+        print("%-58s" % label + "".join("%14d" % columns[c][i][1] for c in cases))
+        if target:
+            print("%-58s" % "  target: at most"
+                  + "".join("%14d" % columns[c][i][2] for c in cases))
 
 
 if __name__ == "__main__":

@@ -375,6 +375,14 @@ class Dump:
         self.name = name
 
 
+class Monitor:
+    """A step's action: one QEMU monitor command, such as "eject -f
+    floppy1" (the disk in B: taken out)."""
+
+    def __init__(self, line):
+        self.line = line
+
+
 class KeysUntil:
     """A step's action: type NAMES every PERIOD seconds until TEXT comes out
     of COM1.  For a program whose output does not go to COM1: a key typed
@@ -485,6 +493,10 @@ def _play(steps, folder, run, monitor, serial_path, stop, step_wait):
             monitor_keys(monitor, action.names)
         elif isinstance(action, Dump):
             run.dumps[action.name] = save_memory(monitor, folder)
+        elif isinstance(action, Monitor):
+            reply = monitor_command(monitor, action.line)
+            if b"rror" in reply or b"not found" in reply:
+                raise RigError("monitor %r: %r" % (action.line, reply))
         elif isinstance(action, KeysUntil):
             found = None
             deadline = time.monotonic() + step_wait
@@ -581,11 +593,12 @@ def run_freedos(lines, files=None, timeout=60, steps=None, second_disk=None,
     to bytes put onto the disks first.  QEXIT ends the run as the batch's
     last line, and the run must get there.  STEPS is a list of (text on
     COM1, action) steps: an action is Keys (or a list of QEMU key names),
-    typed(text), Dump(name) or KeysUntil; each text is looked for behind
-    the previous step's, and every step must have acted before QEMU ends.
-    A text that has not come STEP_WAIT seconds after the previous step
-    acted ends the run at once: a program that waits for keys which its
-    step will never type does not hold the machine until TIMEOUT.  SECOND_DISK(path) makes the image of B: at the path
+    typed(text), Dump(name), Monitor(line) or KeysUntil; each text is looked
+    for behind the previous step's, and every step must have acted before
+    QEMU ends.  A text that has not come STEP_WAIT seconds after the
+    previous step acted ends the run at once: a program that waits for keys
+    which its step will never type does not hold the machine until TIMEOUT.
+    SECOND_DISK(path) makes the image of B: at the path
     it is given (empty_floppy, for what the boot floppy has no room for);
     SECOND_READONLY write-protects it.  Returns a Run.
     """

@@ -1,7 +1,7 @@
 #include "runtime/runtime.h"
 #include "platform/dos.h"
 #include "platform/vectors.h"
-#include "runtime/check.h"
+#include "platform/check.h"
 
 namespace {
 

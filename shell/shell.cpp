@@ -79,7 +79,10 @@ int16_t Shell(const EnvString& prompt) {
     WriteShellBanner();
     EnvString tail;
     tail.Clear();
-    const int16_t code = SwapExecProgram(Context.ComSpecPath, tail);
+    // The program's own environment may come back at another segment, and
+    // the copy move into the place it left.
+    const int16_t code =
+        SwapExecProgram(Context.ComSpecPath, tail, Context.CurrentEnvSeg, copySegment);
     PointPspAt(Context.CurrentEnvSeg);
     PopExitHook(ReleaseCopyOnExit);
     ReleaseCopy();

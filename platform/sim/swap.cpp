@@ -3,16 +3,18 @@
 // DOS does and gives the medium up afterwards; the program's memory
 // never leaves, so only the choice of the medium is simulated.
 #include "platform/swap.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/sim/machine.h"
+#include "platform/check.h"
 
 using sim::M;
 
 namespace {
-
-char execPath[64];
-uint8_t execTail[128];
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -20,22 +22,7 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// INT 21h AX=4B00h: the call recorded, then the test's child run.
-int16_t Exec(const char* asciizPath, const uint8_t* tail) {
-    sim::Machine& m = M();
-    sim::ExecCall call{asciizPath, std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
-                       PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
-                       m.swap.medium, m.swap.file};
-    m.execCalls.push_back(call);
-    if (tail[1 + tail[0]] != '\r') return 1;
-    if (!m.child) return 2;  // file not found
-    return m.child(call);
-}
-
 }  // namespace
-
-char* SwapExecPath() { return execPath; }
-uint8_t* SwapExecTail() { return execTail; }
 
 uint16_t SwapImageBytes() { return M().swap.imageBytes; }
 
@@ -49,6 +36,7 @@ bool SwapToXms(uint16_t kilobytes) {
 }
 
 bool SwapToFile(const char* directory) {
+    ARENA_CHECK(std::string(directory).size() <= SwapDirectoryMax);
     sim::SwapState& swap = M().swap;
     const std::string path = Upper(directory);
     if (path.size() < 3 || path[1] != ':' || path.back() != '\\') return false;
@@ -62,9 +50,26 @@ bool SwapToFile(const char* directory) {
     return true;
 }
 
-int16_t SwapExecRaw(uint16_t) {
-    const int16_t code = Exec(execPath, execTail);
-    sim::SwapState& swap = M().swap;
+// INT 21h AX=4B00h with the strings as the resident part holds them: the
+// call recorded, then the test's child run; the medium given up after it.
+int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
+                 SwapMedium medium) {
+    sim::Machine& m = M();
+    ARENA_CHECK(medium == m.swap.medium);
+    char path[ExecPathBytes];
+    uint8_t tail[ExecTailBytes];
+    std::copy(asciizPath, asciizPath + ExecPathBytes, path);
+    std::copy(commandTail, commandTail + ExecTailBytes, tail);
+    sim::ExecCall call{std::string(path, strnlen(path, ExecPathBytes)),
+                       std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
+                       PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
+                       medium, m.swap.file, ownEnvironment};
+    m.execCalls.push_back(call);
+    int16_t code;
+    if (tail[0] > ExecTailMax || tail[1 + tail[0]] != '\r') code = 1;
+    else if (!m.child) code = 2;  // file not found
+    else code = m.child(call);
+    sim::SwapState& swap = m.swap;
     if (swap.medium == sim::SwapMedium::Xms)
         swap.xmsFreeKilobytes = static_cast<uint16_t>(swap.xmsFreeKilobytes + swap.xmsKilobytes);
     if (swap.medium == sim::SwapMedium::File) swap.files.erase(swap.file);

@@ -135,8 +135,10 @@ class CasesOnDos:
         for key, result in self.results.items():
             if result.during:
                 with self.subTest(key):
-                    self.assertEqual(env_judge.strings(result.dump, result.current)[0],
-                                     result.expected.after)
+                    entries, away = env_judge.own_entries(result.dump, result.psp,
+                                                          result.current)
+                    after = result.expected.after
+                    self.assertEqual(entries, env_judge.without_prompt(after) if away else after)
 
     def test_a_variable_in_neither_environment_shows_empty_quotes(self):
         lines = self.lines("NEITHER")

@@ -65,7 +65,9 @@ class WholeRun:
 
     def test_the_own_environment_holds_what_after_shows(self):
         self.assertTrue(self.expected.changed)
-        self.assertEqual(env_judge.strings(self.during, self.current)[0], self.expected.after)
+        entries, away = env_judge.own_entries(self.during, self.psp, self.current)
+        after = env_judge.without_prompt(self.expected.after) if away else self.expected.after
+        self.assertEqual(entries, after)
 
     def test_the_spinner_turns_until_enter_and_the_banner_follows(self):
         self.assertGreaterEqual(len(self.spinner), self.least_turns)
@@ -159,9 +161,12 @@ class DosBoxWithAStandIn(WholeRun, unittest.TestCase):
         self.assertIn(b"\0NAME=two words\0", received)
         self.assertTrue(received.endswith(b"\0PROMPT=[ARENA] $P$G\0\0"), received[-40:])
         self.assertEqual(received, self.expected.child_environment())
-        # The program's PSP names the copy while the child runs.
+        # The program's PSP names the copy while the child runs: a block of
+        # its own, or the place of the program's environment while that is
+        # back with DOS.
         copy = self.during.word(self.psp, 0x2C)
-        self.assertNotEqual(copy, self.current)
+        if copy == self.current:
+            self.assertTrue(env_judge.own_environment_away(self.during, self.psp, copy))
         self.assertEqual(self.during.bytes_at(copy, 0, len(received)), received)
 
     def test_nothing_but_the_banner_between_the_wait_and_the_code(self):
