@@ -24,8 +24,7 @@ show:   mov     ah,03h
         int     21h
         pop     cx
         mov     al,ch
-        mov     ah,4Ch
-        int     21h
+        jmp     exit_with
 
 text:   db      '0000',13,10
 

@@ -37,8 +37,7 @@
         pop     si
         call    run_rest                ; PROGRAM and its tail
         jc      fail
-        mov     ah,4Ch
-        int     21h
+        jmp     exit_with
 
 leave:  dw      0
 first:  dw      0

@@ -17,8 +17,7 @@
         int     21h
         call    run_rest                ; PROGRAM and its tail
         jc      fail
-        mov     ah,4Ch
-        int     21h
+        jmp     exit_with
 
 run_block:
         dw      0, run_tail, 0, 5Ch, 0, 6Ch, 0

@@ -60,8 +60,7 @@
         call    write
         call    close
         mov     al,[code]
-        mov     ah,4Ch
-        int     21h
+        jmp     exit_with
 
 ; Earlier runs from the same place leave copies of PSPs that name this
 ; program as their parent in free memory, where the search above would
