@@ -10,8 +10,8 @@
 
 namespace {
 
-bool pendingScan = false;
-uint8_t pendingScanCode;
+bool PendingScan = false;
+uint8_t PendingScanCode;
 
 struct Cursor {
     uint8_t column, row;  // 0-based, as the BIOS has them
@@ -124,7 +124,7 @@ void NoSound() {
 }
 
 bool KeyPressed() {
-    if (pendingScan || BreakFlag) return true;
+    if (PendingScan || BreakFlag) return true;
     uint8_t none;
     uint16_t ax = 0x0100;  // AX comes back as the waiting key
     asm volatile("int $0x16\n\t"
@@ -136,17 +136,17 @@ bool KeyPressed() {
 }
 
 char ReadKey() {
-    if (pendingScan) {
-        pendingScan = false;
-        return static_cast<char>(pendingScanCode);
+    if (PendingScan) {
+        PendingScan = false;
+        return static_cast<char>(PendingScanCode);
     }
     if (BreakFlag) EndOnBreak();
     uint16_t key;
     asm volatile("int $0x16" : "=a"(key) : "a"(0x0000) : "cc");
     if (BreakFlag) EndOnBreak();
     if (static_cast<uint8_t>(key) == 0) {
-        pendingScan = true;
-        pendingScanCode = static_cast<uint8_t>(key >> 8);
+        PendingScan = true;
+        PendingScanCode = static_cast<uint8_t>(key >> 8);
     }
     return static_cast<char>(key);
 }
