@@ -243,7 +243,7 @@ DOSBOXX_MARKER = "RIGDONE.TXT"
 # Node's start and the read-back of the drive, beyond the run's own time.
 DOSBOXX_SLACK = 30
 # Starts of one run, for a runtime that died without a result.
-DOSBOXX_STARTS = 3
+DOSBOXX_STARTS = 5
 
 
 def emulators_folder():
@@ -287,7 +287,7 @@ def run_dosboxx(lines, files=None, timeout=60, settings=""):
 
     A runtime that died before DOS ran the batch, or at one of the points
     where the wasm build is seen to die now and then with the same input
-    (see dosboxx.js), is started again, twice at most, with a line on
+    (see dosboxx.js), is started again, four times at most, with a line on
     standard error; a run that gave a result is never repeated."""
     dist = emulators_dist()
     for attempt in range(DOSBOXX_STARTS):
