@@ -42,6 +42,6 @@ inline uint16_t BlockParagraphs(uint16_t segment) {
 
 uint16_t FirstMcbSegment();
 void InitMcbWalk(McbRecord& record);
-void ReadMcb(McbRecord& record, bool& IsLast, bool& IsRoot);
+void ReadMcb(McbRecord& record, bool& isLast, bool& isRoot);
 void AdvanceMcb(McbRecord& record);
 void FindRootMcb(McbRecord& record);

@@ -13,7 +13,7 @@ void InitMcbWalk(McbRecord& record) {
     record.McbSegment = FirstMcbSegment();
 }
 
-void ReadMcb(McbRecord& record, bool& IsLast, bool& IsRoot) {
+void ReadMcb(McbRecord& record, bool& isLast, bool& isRoot) {
     const uint16_t segment = record.McbSegment;
     const uint16_t offset = record.McbOffset;
     record.BlockType = static_cast<char>(PeekByte(segment, static_cast<uint16_t>(offset + McbTypeOffset)));
@@ -25,8 +25,8 @@ void ReadMcb(McbRecord& record, bool& IsLast, bool& IsRoot) {
         record.OwnerName.text[i] =
             static_cast<char>(PeekByte(segment, static_cast<uint16_t>(offset + McbNameOffset + i)));
     // Anything but 'M' ends the chain: 'Z', or a damaged header.
-    IsLast = record.BlockType != McbTypeMore;
-    IsRoot = record.ParentPsp == record.OwnerPsp;
+    isLast = record.BlockType != McbTypeMore;
+    isRoot = record.ParentPsp == record.OwnerPsp;
 }
 
 void AdvanceMcb(McbRecord& record) {

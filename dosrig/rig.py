@@ -1,4 +1,5 @@
-"""Runs batch lines on real DOS, headless: DOSBox, and FreeDOS in QEMU.
+"""Runs batch lines on real DOS, headless: DOSBox, FreeDOS in QEMU, and
+DOSBox-X (WebAssembly, under Node: dosboxx.js beside this file).
 
 Each run works in a fresh temporary directory that is removed when the run
 ends, has an outer timeout after which the emulator is killed, and hands
@@ -13,6 +14,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -33,7 +35,7 @@ class RigTimeout(RigError):
 class Run:
     """What a run left.
 
-    FILES: every file DOS left on C:\\ (DOSBox) or A:\\ (FreeDOS), keyed by
+    FILES: every file DOS left on C:\\ (the DOSBoxes) or A:\\ (FreeDOS), keyed by
     upper-case name, "DIR/NAME" in folders; B:\\ as "B:NAME".  SERIAL: the
     bytes sent to COM1 (FreeDOS).  STATUS: QEMU's exit status.  DUMPS: the
     first MiB of memory for each Dump step, by its name.  MARKS: for each
@@ -95,7 +97,8 @@ def helper(name):
 
 DOSBOX = "dosbox"
 FREEDOS = "freedos"
-SYSTEMS = (DOSBOX, FREEDOS)
+DOSBOXX = "dosboxx"
+SYSTEMS = (DOSBOX, FREEDOS, DOSBOXX)
 
 _ladders = itertools.count(1)
 
@@ -226,6 +229,96 @@ def run_dosbox(lines, files=None, timeout=60, settings=""):
         return Run(result)
 
 
+# ---- DOSBox-X --------------------------------------------------------------
+
+# The npm package that holds DOSBox-X, pinned; tools/setup.sh installs it
+# into the same folder.
+EMULATORS = "emulators@8.4.2"
+RUNNER = os.path.join(HERE, "dosboxx.js")
+# The autoexec makes the first file just before it calls the batch, the
+# second just after: the runner knows from them that DOS has started and
+# that the batch has ended.  Neither is handed back.
+DOSBOXX_START = "RIGSTART.TXT"
+DOSBOXX_MARKER = "RIGDONE.TXT"
+# Node's start and the read-back of the drive, beyond the run's own time.
+DOSBOXX_SLACK = 30
+# Starts of one run, for a runtime that died without a result.
+DOSBOXX_STARTS = 5
+
+
+def emulators_folder():
+    """Where the npm package lives: ARENA_EMULATORS, else a cache folder
+    outside the repository."""
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    return os.environ.get("ARENA_EMULATORS") or os.path.join(
+        cache, "arena", EMULATORS.replace("@", "-"))
+
+
+def emulators_dist():
+    dist = os.path.join(emulators_folder(), "node_modules", "emulators", "dist")
+    if not os.path.isfile(os.path.join(dist, "wdosbox-x.wasm")):
+        raise RigError("no DOSBox-X at %s: run tools/setup.sh (or set ARENA_EMULATORS)" % dist)
+    return dist + os.sep
+
+
+DOSBOXX_CONF = """\
+[cpu]
+core=normal
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+{settings}[autoexec]
+mount c .
+c:
+ECHO start >C:\\{start}
+CALL RUN.BAT
+C:
+ECHO done >C:\\{marker}
+"""
+
+
+def run_dosboxx(lines, files=None, timeout=60, settings=""):
+    """Runs LINES as C:\\RUN.BAT in DOSBox-X, with FILES (DOS paths to
+    bytes) on C:\\ first.  SETTINGS are lines of DOSBox-X configuration
+    put before the autoexec section, such as "[cpu]\\ncputype=8086\\n".
+    Returns a Run with every file of C:\\ afterwards.
+
+    A runtime that died before DOS ran the batch, or at one of the points
+    where the wasm build is seen to die now and then with the same input
+    (see dosboxx.js), is started again, four times at most, with a line on
+    standard error; a run that gave a result is never repeated."""
+    dist = emulators_dist()
+    for attempt in range(DOSBOXX_STARTS):
+        with tempfile.TemporaryDirectory(prefix="arena-dosboxx-") as tmp:
+            inside = os.path.join(tmp, "in")
+            outside = os.path.join(tmp, "out")
+            os.mkdir(inside)
+            os.mkdir(outside)
+            _put(inside, dict(files or {}, **{"RUN.BAT": batch(lines)}))
+            conf = os.path.join(tmp, "dosbox-x.conf")
+            with open(conf, "w") as f:
+                f.write(DOSBOXX_CONF.format(settings=settings, start=DOSBOXX_START,
+                                            marker=DOSBOXX_MARKER))
+            status, log = run_process(["node", RUNNER, dist, inside, outside, conf,
+                                       DOSBOXX_START, DOSBOXX_MARKER, str(timeout)],
+                                      timeout + DOSBOXX_SLACK, cwd=tmp)
+            ended = log.rstrip().rsplit("\n", 1)[-1]
+            if (status == 2 or status == 5) and ended.startswith("died ") \
+                    and attempt + 1 < DOSBOXX_STARTS:
+                sys.stderr.write("rig: DOSBox-X %s; started again\n" % ended)
+                continue
+            if status == 3 and ended == "timeout":
+                raise RigTimeout("DOSBox-X still running after %ss" % timeout)
+            if status != 0 or ended != "marker":
+                raise RigError("DOSBox-X ended with status %d:\n%s" % (status, log[-2000:]))
+            result = {}
+            _read_folder(outside, "", result)
+            del result[DOSBOXX_START], result[DOSBOXX_MARKER]
+            return Run(result)
+
+
 # ---- FreeDOS in QEMU -------------------------------------------------------
 
 # A program may write its prompt before it empties the keyboard buffer,
@@ -234,6 +327,9 @@ def run_dosbox(lines, files=None, timeout=60, settings=""):
 SETTLE = 0.1
 # A key is pressed and released over about 100 ms.
 KEY_GAP = 0.15
+# Seconds that a step's text may take to come after the step before it
+# acted; the slowest step of the tests takes a few.
+STEP_WAIT = 30
 
 # QEMU key names for the characters that typed() types (US layout).
 _SHIFTED = {">": "shift-dot", "<": "shift-comma", ":": "shift-semicolon", "$": "shift-4",
@@ -277,6 +373,14 @@ class Dump:
 
     def __init__(self, name):
         self.name = name
+
+
+class Monitor:
+    """A step's action: one QEMU monitor command, such as "eject -f
+    floppy1" (the disk in B: taken out)."""
+
+    def __init__(self, line):
+        self.line = line
 
 
 class KeysUntil:
@@ -369,15 +473,17 @@ def save_memory(monitor, folder):
     return data
 
 
-def _play(steps, folder, run, monitor, serial_path, stop):
+def _play(steps, folder, run, monitor, serial_path, stop, step_wait):
     """For each (text, action) step: wait until TEXT has come out of COM1
-    behind the previous step's text, then act; each text's end goes into
-    RUN.MARKS once its action is done."""
+    behind the previous step's text, within STEP_WAIT seconds, then act;
+    each text's end goes into RUN.MARKS once its action is done."""
     seen = 0
     for text, action in steps:
-        seen = wait_for_serial(serial_path, text, seen, stop)
-        if seen is None:
-            raise RigError("never saw %r on COM1" % text)
+        found = wait_for_serial(serial_path, text, seen, stop, within=step_wait)
+        if found is None:
+            raise RigError("never saw %r on COM1%s" % (
+                text, "" if stop.is_set() else " within %s s of the step before" % step_wait))
+        seen = found
         if isinstance(action, (list, tuple)):
             action = Keys(*action)
         if not (isinstance(action, Keys) and not action.names):
@@ -387,25 +493,39 @@ def _play(steps, folder, run, monitor, serial_path, stop):
             monitor_keys(monitor, action.names)
         elif isinstance(action, Dump):
             run.dumps[action.name] = save_memory(monitor, folder)
+        elif isinstance(action, Monitor):
+            reply = monitor_command(monitor, action.line)
+            if b"rror" in reply or b"not found" in reply:
+                raise RigError("monitor %r: %r" % (action.line, reply))
         elif isinstance(action, KeysUntil):
             found = None
+            deadline = time.monotonic() + step_wait
             while found is None:
                 monitor_keys(monitor, action.names)
                 found = wait_for_serial(serial_path, action.text, seen, stop,
                                         within=action.period)
-                if found is None and stop.is_set():
-                    raise RigError("never saw %r on COM1" % action.text)
+                if found is None and (stop.is_set() or time.monotonic() >= deadline):
+                    raise RigError("never saw %r on COM1 while typing %s"
+                                   % (action.text, " ".join(action.names)))
             seen = found
         else:
             raise RigError("no such step action: %r" % (action,))
         run.marks.append(seen)
 
 
-def _player(steps, folder, run, monitor_path, serial_path, stop, failures):
+def _player(steps, folder, run, monitor_path, serial_path, stop, failures, step_wait):
     try:
         monitor = open_monitor(monitor_path, stop)
         try:
-            _play(steps, folder, run, monitor, serial_path, stop)
+            _play(steps, folder, run, monitor, serial_path, stop, step_wait)
+        except RigError as error:
+            failures.append(str(error))
+            # Nothing the steps wait for will come: end the machine now.
+            if not stop.is_set():
+                try:
+                    monitor_command(monitor, "quit")
+                except (RigError, OSError):
+                    pass  # QEMU closes the monitor as it quits
         finally:
             monitor.close()
     except RigError as error:
@@ -465,23 +585,24 @@ def _disks(tmp, lines, files, second_disk):
     return images["A"], images["B"]
 
 
-def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, steps=None,
-                second_readonly=False):
+def run_freedos(lines, files=None, timeout=60, steps=None, second_disk=None,
+                second_readonly=False, step_wait=STEP_WAIT):
     """Boots a copy of the FreeDOS floppy with LINES as AUTOEXEC.BAT.
 
     FILES maps DOS paths ("NAME", "DIR/NAME"; "B:NAME" for the second disk)
     to bytes put onto the disks first.  QEXIT ends the run as the batch's
-    last line, and the run must get there.  STEPS (KEYS is the same) is a
-    list of (text on COM1, action) steps: an action is Keys (or a list of
-    QEMU key names), typed(text), Dump(name) or KeysUntil; each text is
-    looked for behind the previous step's, and every step must have acted
-    before QEMU ends.  SECOND_DISK(path) makes the image of B: at the path
+    last line, and the run must get there.  STEPS is a list of (text on
+    COM1, action) steps: an action is Keys (or a list of QEMU key names),
+    typed(text), Dump(name), Monitor(line) or KeysUntil; each text is looked
+    for behind the previous step's, and every step must have acted before
+    QEMU ends.  A text that has not come STEP_WAIT seconds after the
+    previous step acted ends the run at once: a program that waits for keys
+    which its step will never type does not hold the machine until TIMEOUT.
+    SECOND_DISK(path) makes the image of B: at the path
     it is given (empty_floppy, for what the boot floppy has no room for);
     SECOND_READONLY write-protects it.  Returns a Run.
     """
-    if keys is not None and steps is not None:
-        raise ValueError("give STEPS or KEYS, not both")
-    steps = list(steps if steps is not None else keys or [])
+    steps = list(steps or [])
     with tempfile.TemporaryDirectory(prefix="arena-freedos-") as tmp:
         boot, second = _disks(tmp, lines, files, second_disk)
         serial_path = os.path.join(tmp, "serial.txt")
@@ -500,7 +621,8 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, step
             monitor_path = os.path.join(tmp, "monitor.sock")
             command += ["-monitor", "unix:%s,server,nowait" % monitor_path]
             player = threading.Thread(target=_player, args=(steps, tmp, run, monitor_path,
-                                                            serial_path, stop, failures))
+                                                            serial_path, stop, failures,
+                                                            step_wait))
             player.start()
         timed_out = None
         try:
@@ -515,9 +637,11 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, step
         if timed_out:
             raise RigTimeout("%s\nCOM1: %r\n%s" % (timed_out, run.serial[-2000:],
                                                    "; ".join(failures)))
-        # isa-debug-exit gives (0 << 1) | 1; anything else means QEXIT never ran.
+        # isa-debug-exit gives (0 << 1) | 1; anything else means QEXIT never
+        # ran, or the step player ended the machine.
         if run.status != 1:
-            raise RigError("QEMU ended with status %d before QEXIT:\n%s" % (run.status, log))
+            raise RigError("QEMU ended with status %d before QEXIT: %s\n%s"
+                           % (run.status, "; ".join(failures), log))
         if failures or len(run.marks) != len(steps):
             raise RigError("; ".join(failures) or "QEMU ended after %d of %d steps"
                            % (len(run.marks), len(steps)))
@@ -527,8 +651,15 @@ def run_freedos(lines, files=None, timeout=60, keys=None, second_disk=None, step
         return run
 
 
-def run(system, lines, files=None, timeout=60, **freedos):
-    """run_dosbox or run_freedos, by SYSTEM; further keywords go to run_freedos."""
-    if system == DOSBOX:
-        return run_dosbox(lines, files, timeout=timeout)
-    return run_freedos(lines, files, timeout=timeout, **freedos)
+def run(system, lines, files=None, timeout=60, settings="", **freedos):
+    """run_dosbox, run_dosboxx or run_freedos, by SYSTEM.  SETTINGS (DOSBox
+    configuration lines) go to the two DOSBoxes, further keywords to
+    run_freedos."""
+    if system == FREEDOS:
+        if settings:
+            raise ValueError("FreeDOS in QEMU takes no DOSBox settings")
+        return run_freedos(lines, files, timeout=timeout, **freedos)
+    if freedos:
+        raise ValueError("%s: only FreeDOS runs take %s" % (system, ", ".join(sorted(freedos))))
+    runner = {DOSBOX: run_dosbox, DOSBOXX: run_dosboxx}[system]
+    return runner(lines, files, timeout=timeout, settings=settings)

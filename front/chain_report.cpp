@@ -21,12 +21,12 @@ void ShowMcbChain(McbRecord& record) {
     }
 }
 
-void ShowMcbBlock(const McbRecord& record, int16_t BlockNumber) {
+void ShowMcbBlock(const McbRecord& record, int16_t blockNumber) {
     const uint32_t linear = LinearAddress(record.McbSegment, record.McbOffset);
     const uint16_t owner = record.OwnerPsp;
     // Past 32767 the number goes on counting as an unsigned one.
     const uint16_t fields[] = {
-        static_cast<uint16_t>(BlockNumber), record.McbSegment, record.McbOffset,
+        static_cast<uint16_t>(blockNumber), record.McbSegment, record.McbOffset,
         static_cast<uint16_t>(linear >> 16), static_cast<uint16_t>(linear),
         static_cast<uint8_t>(record.BlockType), owner,
         record.ParentPsp, PeekWord(owner, PspEnvironmentOffset),

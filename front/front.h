@@ -8,9 +8,9 @@
 extern "C" [[noreturn]] void ProgramStart();
 [[noreturn]] void RunSequence();
 
-// Empty names, the only ones the program passes, stand for the DOS
-// standard handles.
-void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& OutputName);
+// Binds standard output, then standard input, to the files named; an
+// empty name stands for the DOS standard handle, the only kind bound.
+void BindStandardIo(const ShortString<255>& inputName, const ShortString<255>& outputName);
 void ParseArguments(EnvString& name, EnvString& value);
 
 // The heading: the title with its underline, then the PSP lines.
@@ -21,7 +21,7 @@ void ShowPspLines();
 // The chain report from the first MCB, each block as it is read, and its
 // closing line; `record` is left describing the last block.
 void ShowMcbChain(McbRecord& record);
-void ShowMcbBlock(const McbRecord& record, int16_t BlockNumber);
+void ShowMcbBlock(const McbRecord& record, int16_t blockNumber);
 void ShowChainReport(McbRecord& record);
 // The program's name and the version text, the last line of every run.
 void ShowSignOff();

@@ -1,6 +1,5 @@
 #include "front/keypress_wait.h"
 #include "platform/console.h"
-#include "platform/memory.h"
 #include "runtime/runtime.h"
 #include "runtime/text_output.h"
 
@@ -21,44 +20,36 @@ const uint8_t CarriageReturn = 13;
 
 const uint8_t CursorHiddenBit = 0x20;
 
-uint16_t shapeBeforeWait;
+uint16_t ShapeBeforeWait;
 
-void RestoreCursorShape() { BiosSetCursorShape(shapeBeforeWait); }
-
-// With interrupts off no key can land between reading the head and
-// writing the tail.
-void EmptyKeyboardBuffer() {
-    DisableInterrupts();
-    PokeWord(BiosDataSegment, KeyboardTailOffset, PeekWord(BiosDataSegment, KeyboardHeadOffset));
-    EnableInterrupts();
-}
+void RestoreCursorShape() { BiosSetCursorShape(ShapeBeforeWait); }
 
 }  // namespace
 
-void SetCursorVisible(bool Visible) {
+void SetCursorVisible(bool visible) {
     uint16_t shape = GetCursorShape();
     uint8_t start = static_cast<uint8_t>(shape >> 8);
-    if (Visible) start &= static_cast<uint8_t>(~CursorHiddenBit);
+    if (visible) start &= static_cast<uint8_t>(~CursorHiddenBit);
     else start |= CursorHiddenBit;
     BiosSetCursorShape(static_cast<uint16_t>(start << 8 | (shape & 0x00FF)));
 }
 
-void Beep(uint16_t Frequency, uint16_t Duration) {
-    Sound(Frequency);
-    Delay(Duration);
+void Beep(uint16_t frequency, uint16_t duration) {
+    Sound(frequency);
+    Delay(duration);
     NoSound();
 }
 
 void WaitForEnter() {
     // Ctrl-Break and a failed write leave through Halt, past the closing
     // steps; the hook gives the user's cursor back on those ways too.
-    shapeBeforeWait = GetCursorShape();
+    ShapeBeforeWait = GetCursorShape();
     PushExitHook(RestoreCursorShape);
     SetCursorVisible(false);
     WriteLiteral(Prompt);
     uint8_t column = WhereX();
     uint8_t row = WhereY();
-    EmptyKeyboardBuffer();
+    FlushKeyboard();
     uint8_t position = 0;
     bool done = false;
     while (!done) {
@@ -75,7 +66,7 @@ void WaitForEnter() {
     }
     GotoXY(1, row);
     ClearToEndOfLine();
-    EmptyKeyboardBuffer();
+    FlushKeyboard();
     SetCursorVisible(true);
     PopExitHook(RestoreCursorShape);
 }

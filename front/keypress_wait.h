@@ -2,6 +2,6 @@
 #pragma once
 #include <stdint.h>
 
-void SetCursorVisible(bool Visible);
-void Beep(uint16_t Frequency, uint16_t Duration);
+void SetCursorVisible(bool visible);
+void Beep(uint16_t frequency, uint16_t duration);
 void WaitForEnter();

@@ -1,5 +1,6 @@
 #include "front/front.h"
 #include "front/texts.h"
+#include "runtime/check.h"
 #include "runtime/runtime.h"
 #include "runtime/text_output.h"
 
@@ -9,19 +10,22 @@ EnvString VarName;
 EnvString VarValue;
 McbRecord ChainMcb;
 
-// An empty name, standing for a DOS standard handle.
-const ShortString<255> StandardHandle{};
+// The files that standard input and output are bound to: empty, the DOS
+// standard handles, which the shell may have redirected.
+const ShortString<255> InputName{};
+const ShortString<255> OutputName{};
 
 }  // namespace
 
-void BindStandardIo(const ShortString<255>& InputName, const ShortString<255>& OutputName) {
-    (void)InputName;  // DOS handle 0 is standard input from the start
-    (void)OutputName;
+void BindStandardIo(const ShortString<255>& inputName, const ShortString<255>& outputName) {
+    // Only the standard handles are bound: DOS handle 0 is standard input
+    // from the start, and output goes to handle 1.
+    ARENA_CHECK(inputName.Empty() && outputName.Empty());
     BindOutput();
 }
 
 void RunSequence() {
-    BindStandardIo(StandardHandle, StandardHandle);
+    BindStandardIo(InputName, OutputName);
     ParseArguments(VarName, VarValue);
     // A first argument of exactly "/?" asks for the usage text.
     if (VarName.length == 2 && VarName.text[0] == '/' && VarName.text[1] == '?') {

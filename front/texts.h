@@ -82,18 +82,22 @@ inline constexpr char ValueClose[] = "\"\r\n";
 inline constexpr char NoRoomMessage[] = "\n\r\a*** Insufficient environment space!\r\n";
 inline constexpr char ShellResultLabel[] = "\r\nShell() returned DOS code ";
 
-// ARENA /? writes this and nothing else.
+// ARENA /? writes this and nothing else; doc/ARENA.TXT shows it indented by
+// four columns, so no line is over 75.
 inline constexpr char UsageText[] =
     "ARENA: the DOS memory chain and the DOS environment\r\n"
     "\r\n"
-    "ARENA                   chain mode: reports every memory control block (MCB)\r\n"
+    "ARENA                   chain mode: reports each memory control block (MCB)\r\n"
     "ARENA NAME [VALUE ...]  environment mode: shows the master environment and\r\n"
-    "                        NAME in it and in ARENA's own environment, sets NAME\r\n"
-    "                        to VALUE there (deletes it without VALUE), waits for\r\n"
-    "                        Enter and runs a temporary DOS shell with the change\r\n"
+    "                        NAME in it and in ARENA's own environment, sets\r\n"
+    "                        NAME to VALUE there (deletes it without VALUE),\r\n"
+    "                        waits for Enter and runs a temporary DOS shell\r\n"
+    "                        with the change\r\n"
     "ARENA /?                this text\r\n"
     "\r\n"
-    "NAME is written in ARENA's own environment, never in the master environment.\r\n"
+    "NAME is set in ARENA's own environment, never in the master environment.\r\n"
+    "NAME=VALUE can have at most 125 characters, and no more than the room in\r\n"
+    "ARENA's environment block less 2 (ARENA.TXT, section 3, tells it).\r\n"
     "\r\n"
     "Exit codes:\r\n"
     "    0  done\r\n"

@@ -38,9 +38,15 @@ char ReadKey();
 uint16_t GetCursorShape();
 void BiosSetCursorShape(uint16_t shape);
 
+// Empties the BIOS keyboard buffer: the tail word set to the head word,
+// with interrupts off so that no key lands between the two.
+void FlushKeyboard();
+
 void DisableInterrupts();
 void EnableInterrupts();
 
+// The BIOS data area and its keyboard buffer's head and tail words, for
+// the console's own implementations and the tests.
 enum : uint16_t {
     BiosDataSegment = 0x0040,
     KeyboardHeadOffset = 0x001A,

@@ -32,7 +32,10 @@ uint8_t DosCurrentDrive();
 // drive and the leading '\', ASCIIZ into 64 bytes; false for a bad drive.
 bool DosCurrentDirectory(uint8_t drive, char* directory);
 
-// INT 21h AX=5800h and 5801h: the memory allocation strategy.
+// INT 21h AX=5800h and 5801h: the memory allocation strategy.  A DOS
+// that refuses 5801h (before DOS 3, where 5800h fails too and first fit
+// is read back) keeps first fit: a block may then split the child's
+// memory, which costs memory but nothing else, so the carry is not read.
 uint16_t DosAllocationStrategy();
 void DosSetAllocationStrategy(uint16_t strategy);
 const uint16_t LastFitStrategy = 2;

@@ -1,10 +1,3 @@
-// Limits that must never be passed: checked in the host build, where the
-// tests and the fuzz target run; compiled out of ARENA.COM.
+// ARENA_CHECK lives with the platform, which checks its own limits too.
 #pragma once
-
-#ifdef ARENA_DOS
-#define ARENA_CHECK(condition) ((void)0)
-#else
-#include <assert.h>
-#define ARENA_CHECK(condition) assert(condition)
-#endif
+#include "platform/check.h"

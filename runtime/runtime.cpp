@@ -1,34 +1,34 @@
 #include "runtime/runtime.h"
 #include "platform/dos.h"
 #include "platform/vectors.h"
-#include "runtime/check.h"
+#include "platform/check.h"
 
 namespace {
 
 const uint8_t MaxExitHooks = 4;
-ExitHook exitHooks[MaxExitHooks];
-uint8_t exitHookCount = 0;
+ExitHook ExitHooks[MaxExitHooks];
+uint8_t ExitHookCount = 0;
 
 }  // namespace
 
 void RuntimeStart() {
-    exitHookCount = 0;
+    ExitHookCount = 0;
     HookRuntimeVectors();
 }
 
 void PushExitHook(ExitHook hook) {
-    ARENA_CHECK(exitHookCount < MaxExitHooks);
-    if (exitHookCount < MaxExitHooks) exitHooks[exitHookCount++] = hook;
+    ARENA_CHECK(ExitHookCount < MaxExitHooks);
+    if (ExitHookCount < MaxExitHooks) ExitHooks[ExitHookCount++] = hook;
 }
 
 void PopExitHook([[maybe_unused]] ExitHook hook) {
-    ARENA_CHECK(exitHookCount > 0 && exitHooks[exitHookCount - 1] == hook);
-    if (exitHookCount > 0) --exitHookCount;
+    ARENA_CHECK(ExitHookCount > 0 && ExitHooks[ExitHookCount - 1] == hook);
+    if (ExitHookCount > 0) --ExitHookCount;
 }
 
 void Halt(uint8_t exitCode) {
     // A hook is popped before it runs, so an error inside one cannot loop.
-    while (exitHookCount > 0) exitHooks[--exitHookCount]();
+    while (ExitHookCount > 0) ExitHooks[--ExitHookCount]();
     RestoreHookedVectors();
     DosTerminate(exitCode);
 }

@@ -1,6 +1,20 @@
-// Start and end of the program's run.  Halt is the only way out: it runs
-// the exit hooks (newest first), puts back every interrupt vector the
-// runtime and the console hooked, and terminates.
+// Start and end of the program's run.  Halt is the way out of the
+// program's code: it runs the exit hooks (newest first), puts back every
+// interrupt vector the runtime and the console hooked, and terminates.
+//
+// While a child runs with the program swapped out, the program's code is
+// not in memory: the resident part's way out (Fatal in
+// platform/dos/resident.S, exit code 250) does the same work from its own
+// data, and an exit hook added here needs its twin there.  Today they are:
+//   exit hook / Halt                      Fatal
+//   standard output flushed (text         flushed before the exec; the
+//   output)                               reason goes to standard error
+//   the cursor shape (keypress wait)      CursorShape, INT 10h AH=01h
+//   the environment copy given back,      the PSP's word 2Ch set to the
+//   the PSP's word 2Ch (shell)            program's own block or 0; the
+//                                         copy goes with the program
+//   the vectors, last                     the same table, last, after the
+//                                         swap medium is given up
 #pragma once
 #include <stdint.h>
 

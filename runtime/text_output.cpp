@@ -9,12 +9,12 @@ const uint16_t StandardOutput = 1;
 const uint16_t StandardError = 2;
 const uint8_t DiskWriteError = 101;
 
-bool outputIsDevice = true;
-uint16_t buffered = 0;
-char buffer[BufferSize];
+bool OutputIsDevice = true;
+uint16_t Buffered = 0;
+char Buffer[BufferSize];
 
 void FlushIfDevice() {
-    if (outputIsDevice) FlushOutput();
+    if (OutputIsDevice) FlushOutput();
 }
 
 }  // namespace
@@ -22,24 +22,24 @@ void FlushIfDevice() {
 uint32_t OutputWriteCalls = 0;
 
 void FlushOutput() {
-    if (buffered == 0) return;
-    uint16_t count = buffered;
-    buffered = 0;
+    if (Buffered == 0) return;
+    uint16_t count = Buffered;
+    Buffered = 0;
     ++OutputWriteCalls;
-    if (DosWrite(StandardOutput, buffer, count) != count) RunError();
+    if (DosWrite(StandardOutput, Buffer, count) != count) RunError();
 }
 
 void BindOutput() {
-    buffered = 0;
+    Buffered = 0;
     OutputWriteCalls = 0;
-    outputIsDevice = DosIsCharDevice(StandardOutput);
+    OutputIsDevice = DosIsCharDevice(StandardOutput);
     PushExitHook(FlushOutput);
 }
 
 void WriteText(const char* text, uint16_t length) {
     for (; length > 0; --length) {
-        if (buffered == BufferSize) FlushOutput();
-        buffer[buffered++] = *text++;
+        if (Buffered == BufferSize) FlushOutput();
+        Buffer[Buffered++] = *text++;
     }
     FlushIfDevice();
 }
@@ -63,7 +63,7 @@ void WriteInt(int32_t value, uint8_t width) {
 void WriteLineEnd() { WriteText("\r\n", 2); }
 
 void RunError() {
-    buffered = 0;
+    Buffered = 0;
     const char line[] = "Runtime error 101: disk write error\r\n";
     DosWrite(StandardError, line, sizeof line - 1);
     Halt(DiskWriteError);

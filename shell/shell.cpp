@@ -18,7 +18,7 @@ const int16_t InsufficientMemory = 8;  // DOS error code
 const uint8_t FreeFailedExitCode = 7;
 
 // The environment copy of the shell being prepared or run.
-uint16_t copySegment;
+uint16_t CopySegment;
 
 void PointPspAt(uint16_t environment) {
     PokeWord(PrefixSeg, PspEnvironmentOffset, environment);
@@ -26,7 +26,7 @@ void PointPspAt(uint16_t environment) {
 
 // A block that DOS will not take back ends the program.
 void ReleaseCopy() {
-    if (DosFree(copySegment)) return;
+    if (DosFree(CopySegment)) return;
     WriteLiteral(FreeFailedMessage);
     WriteLineEnd();
     Halt(FreeFailedExitCode);
@@ -36,7 +36,7 @@ void ReleaseCopy() {
 // alive; the PSP must not be left naming a block that is given back.
 void ReleaseCopyOnExit() {
     PointPspAt(Context.CurrentEnvSeg);
-    DosFree(copySegment);
+    DosFree(CopySegment);
 }
 
 }  // namespace
@@ -59,19 +59,19 @@ int16_t Shell(const EnvString& prompt) {
     // From the top of memory, so that the child's block stays whole.
     const uint16_t strategy = DosAllocationStrategy();
     DosSetAllocationStrategy(LastFitStrategy);
-    DosAllocate(size, copySegment);
+    DosAllocate(size, CopySegment);
     DosSetAllocationStrategy(strategy);
-    if (copySegment == 0) return InsufficientMemory;
+    if (CopySegment == 0) return InsufficientMemory;
     if (size < copyLength) {  // a fallback block too small for the copy
         ReleaseCopy();
         return InsufficientMemory;
     }
 
     PushExitHook(ReleaseCopyOnExit);
-    MoveBytes(Context.CurrentEnvSeg, 0, copySegment, 0, copyLength);
+    MoveBytes(Context.CurrentEnvSeg, 0, CopySegment, 0, copyLength);
     // DOS hands the child the block named by the PSP's environment word.
-    PointPspAt(copySegment);
-    if (!SetEnvVar(promptName, shellPrompt, copySegment)) {
+    PointPspAt(CopySegment);
+    if (!SetEnvVar(promptName, shellPrompt, CopySegment)) {
         WriteLiteral(NoPromptRoomMessage);
         WriteLineEnd();
     }
@@ -79,7 +79,10 @@ int16_t Shell(const EnvString& prompt) {
     WriteShellBanner();
     EnvString tail;
     tail.Clear();
-    const int16_t code = SwapExecProgram(Context.ComSpecPath, tail);
+    // The program's own environment may come back at another segment, and
+    // the copy move into the place it left.
+    const int16_t code =
+        SwapExecProgram(Context.ComSpecPath, tail, Context.CurrentEnvSeg, CopySegment);
     PointPspAt(Context.CurrentEnvSeg);
     PopExitHook(ReleaseCopyOnExit);
     ReleaseCopy();

@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Builds the FreeDOS-style package build/dos/ARENA.ZIP:
 
-    APPINFO/ARENA.LSM     the package's metadata (LSM form)
-    BIN/ARENA.COM         the program
-    DOC/ARENA/ARENA.TXT   the manual
-    SOURCE/ARENA/...      the sources: every file that git tracks
+    APPINFO/ARENA.LSM           the package's metadata (LSM form)
+    BIN/ARENA.COM               the program
+    DOC/ARENA/ARENA.TXT         the manual
+    DOC/ARENA/LICENSE.TXT       the licence (MIT)
+    SOURCE/ARENA/SOURCES.ZIP    the sources: every file that git tracks but
+                                the tests' FreeDOS boot floppy, long names
+                                and all
 
+Every path in the package itself is a DOS 8.3 name in upper case.
 Without --com it first builds ARENA.COM with the dos preset.
 """
 
 import argparse
 import datetime
+import io
 import os
 import re
 import subprocess
@@ -20,7 +25,15 @@ import zipfile
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
+# The FreeDOS boot floppy of the tests is FreeDOS's, not a source of the
+# program, and it would not fit on a floppy beside the package.  Its note,
+# dosrig/freedos-boot.txt, stays: it tells which floppy the FreeDOS tests
+# boot, so that one can be had to run them.
 NOT_SOURCES = {"dosrig/freedos-boot.img"}
+
+
+class PackageError(Exception):
+    """Ends the run with its one-line message and exit code 1."""
 
 
 def git(*args):
@@ -33,7 +46,7 @@ def version():
     with open(os.path.join(REPO, "front", "texts.h"), encoding="ascii") as f:
         found = re.search(r'VersionText\[\] = " v([0-9.]+) ', f.read())
     if not found:
-        sys.exit("package: no version text in front/texts.h")
+        raise PackageError("no version text in front/texts.h")
     return found.group(1)
 
 
@@ -49,7 +62,7 @@ def lsm(entered):
         ("Author", "the arena project"),
         ("Maintained-by", "the arena project"),
         ("Platform", "DOS, 386 or later"),
-        ("Copying-policy", "not stated in the sources"),
+        ("Copying-policy", "MIT"),
     ]
     lines = ["Begin3"]
     lines += [("%-16s%s" % (name + ":", value)) if name else " " * 16 + value
@@ -60,8 +73,74 @@ def lsm(entered):
 
 def build_com():
     for step in (["cmake", "--preset", "dos"], ["cmake", "--build", "--preset", "dos"]):
-        subprocess.run(step, cwd=REPO, check=True)
+        if subprocess.run(step, cwd=REPO).returncode != 0:
+            raise PackageError("the build failed: %s" % " ".join(step))
     return os.path.join(REPO, "build", "dos", "ARENA.COM")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def zip_entry(archive, name, data, when):
+    info = zipfile.ZipInfo(name, when)
+    info.compress_type = zipfile.ZIP_DEFLATED
+    info.create_system = 0  # MS-DOS
+    archive.writestr(info, data)
+
+
+def write_zip(path, entries, when):
+    """The archive of ENTRIES, (name, bytes) pairs, at PATH; written beside
+    it first, so that a failed run leaves nothing behind."""
+    partial = path + ".part"
+    try:
+        with zipfile.ZipFile(partial, "w") as archive:
+            for name, data in entries:
+                zip_entry(archive, name, data, when)
+        os.replace(partial, path)
+    finally:
+        if os.path.exists(partial):
+            os.remove(partial)
+
+
+def sources_zip(sources, when):
+    """SOURCES.ZIP in memory: the tracked files under their own names."""
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w") as archive:
+        for name in sources:
+            zip_entry(archive, name, read(os.path.join(REPO, name)), when)
+    return buffer.getvalue()
+
+
+def package(com_path, output):
+    if not os.path.isfile(com_path):
+        raise PackageError("no ARENA.COM at %s: build it (cmake --preset dos && "
+                           "cmake --build --preset dos) or give --com FILE" % com_path)
+    com = read(com_path)
+    sources = git("ls-files", "-z").split("\0")
+    sources = [name for name in sources if name and name not in NOT_SOURCES]
+    if not sources:
+        raise PackageError("git tracks no files in %s" % REPO)
+    # Every entry carries the date of the last commit, so one commit always
+    # gives the same archive.
+    stamp = datetime.datetime.fromtimestamp(int(git("log", "-1", "--format=%ct").strip()),
+                                            datetime.timezone.utc)
+    when = stamp.timetuple()[:6]
+    entries = [
+        ("APPINFO/ARENA.LSM", lsm(stamp.date())),
+        ("BIN/ARENA.COM", com),
+        ("DOC/ARENA/ARENA.TXT", read(os.path.join(REPO, "doc", "ARENA.TXT"))),
+        ("DOC/ARENA/LICENSE.TXT", dos_text(read(os.path.join(REPO, "LICENSE")))),
+        ("SOURCE/ARENA/SOURCES.ZIP", sources_zip(sources, when)),
+    ]
+    os.makedirs(os.path.dirname(os.path.abspath(output)), exist_ok=True)
+    write_zip(output, entries, when)
+
+
+def dos_text(data):
+    """Text with CR LF line ends, for TYPE on DOS."""
+    return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
 
 def main():
@@ -69,39 +148,10 @@ def main():
     parser.add_argument("--com", help="ARENA.COM to pack instead of building it")
     parser.add_argument("--output", default=os.path.join(REPO, "build", "dos", "ARENA.ZIP"))
     args = parser.parse_args()
-
-    com = args.com or build_com()
-    sources = git("ls-files", "-z").split("\0")
-    # The FreeDOS boot floppy of the tests is FreeDOS's, not a source of
-    # the program; it would not fit on a floppy beside the package either.
-    sources = [name for name in sources if name and name not in NOT_SOURCES]
-    if not sources:
-        sys.exit("package: git tracks no files in %s" % REPO)
-    # Every entry carries the date of the last commit, so one commit always
-    # gives the same archive.
-    stamp = datetime.datetime.fromtimestamp(int(git("log", "-1", "--format=%ct").strip()),
-                                            datetime.timezone.utc)
-    when = stamp.timetuple()[:6]
-
-    def add(archive, name, data):
-        info = zipfile.ZipInfo(name, when)
-        info.compress_type = zipfile.ZIP_DEFLATED
-        info.create_system = 0  # MS-DOS
-        archive.writestr(info, data)
-
-    def read(path):
-        with open(path, "rb") as f:
-            return f.read()
-
-    os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
-    partial = args.output + ".part"
-    with zipfile.ZipFile(partial, "w") as archive:
-        add(archive, "APPINFO/ARENA.LSM", lsm(stamp.date()))
-        add(archive, "BIN/ARENA.COM", read(com))
-        add(archive, "DOC/ARENA/ARENA.TXT", read(os.path.join(REPO, "doc", "ARENA.TXT")))
-        for name in sources:
-            add(archive, "SOURCE/ARENA/" + name, read(os.path.join(REPO, name)))
-    os.replace(partial, args.output)
+    try:
+        package(args.com or build_com(), args.output)
+    except (PackageError, OSError, subprocess.CalledProcessError) as error:
+        sys.exit("package: %s" % error)
     print(args.output)
 
 

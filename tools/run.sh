@@ -5,6 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The arguments go into a DOS batch line, where |, < and > would be taken
+# as a pipe or a redirection: refused before anything is built.
+for argument in "$@"; do
+    case $argument in
+    *[\|\<\>]*)
+        echo "run.sh: a DOS command line cannot carry |, < or > in an argument: $argument" >&2
+        exit 2
+        ;;
+    esac
+done
+
 tools/setup.sh
 cmake --preset dos >&2
 cmake --build --preset dos >&2

@@ -24,13 +24,24 @@ def screen_view(data):
                           timeout=60).stdout
 
 
+def command_line(arguments):
+    """The batch line that runs ARENA.COM with ARGUMENTS.  A batch file
+    takes % for its variables, %% for one %; |, < and > cannot be passed."""
+    for argument in arguments:
+        if any(c in argument for c in "|<>"):
+            raise rig.RigError("a DOS command line cannot carry |, < or > in an argument: %s"
+                               % argument)
+    return " ".join(["ARENA.COM"] + [a.replace("%", "%%") for a in arguments]) + " >OUT.TXT"
+
+
 def main(arguments):
+    line = command_line(arguments)
     lines = []
     files = {"ARENA.COM": rig.arena_com()}
     if arguments:
         lines.append('KEYFEED +18 ENTER +18 "set" ENTER "exit" ENTER')
         files["KEYFEED.COM"] = rig.helper("keyfeed")
-    lines.append(" ".join(["ARENA.COM"] + arguments) + " >OUT.TXT")
+    lines.append(line)
     lines += rig.exit_code_lines("OUT.RC")
     run = rig.run_dosbox(lines, files)
     sys.stdout.buffer.write(screen_view(run.files.get("OUT.TXT", b"")))

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: the host tests on the simulated
-# machine, then the real-DOS tests on DOSBox and on FreeDOS in QEMU.
+# machine, the 45 s fuzz run, then the real-DOS tests on DOSBox, on
+# FreeDOS in QEMU and on DOSBox-X.  ARENA_NO_FUZZ=1 leaves the fuzz run out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +11,11 @@ jobs=$(nproc)
 cmake --preset host
 cmake --build --preset host -j"$jobs"
 ctest --preset host
-ctest --preset fuzz
+if [ -n "${ARENA_NO_FUZZ:-}" ]; then
+    echo "test.sh: the fuzz run left out (ARENA_NO_FUZZ is set)"
+else
+    ctest --preset fuzz
+fi
 
 # Each real-DOS test works in temporary folders of its own, so they can
 # run side by side.

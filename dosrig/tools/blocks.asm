@@ -4,6 +4,7 @@
 ; stays allocated as well.  Exit code 0 once resident; 1, not resident,
 ; when the count is missing or 0, or DOS refuses a block (those allocated
 ; by then stay).
+%include "dos.inc"
         org     100h
         mov     sp,stack_top
         call    tail_hex
@@ -26,7 +27,7 @@
 
 count:  dw      0
 
-%include "dos.inc"
+        DOS_ROUTINES
 
         align   2
         times   128 db 0

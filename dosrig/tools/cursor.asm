@@ -2,6 +2,7 @@
 ; start line, CL end line; bit 5 of CH hides the cursor).  Then writes the
 ; shape that INT 10h AH=03h gives for page 0 as four hex digits and CR LF
 ; to standard output, and ends with its start line (CH) as exit code.
+%include "dos.inc"
         org     100h
         call    tail_hex
         jcxz    show
@@ -23,9 +24,8 @@ show:   mov     ah,03h
         int     21h
         pop     cx
         mov     al,ch
-        mov     ah,4Ch
-        int     21h
+        jmp     exit_with
 
 text:   db      '0000',13,10
 
-%include "dos.inc"
+        DOS_ROUTINES

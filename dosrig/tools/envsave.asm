@@ -3,6 +3,7 @@
 ; and including the final zero, to FILE (ENV.BIN when the command tail is
 ; empty, as it is for a shell) and ends with exit code 0; 1 when the file
 ; cannot be written or no pair of zero bytes lies in the first 32 KiB.
+%include "dos.inc"
         org     100h
         mov     dx,default_name
         call    tail_name
@@ -12,4 +13,4 @@
 default_name:
         db      'ENV.BIN',0
 
-%include "dos.inc"
+        DOS_ROUTINES

@@ -1,4 +1,6 @@
 ; EXITCODE.COM N: ends with exit code N (decimal, 0 to 255).
+%include "dos.inc"
+        cpu     8086
         org     100h
         call    skip_blanks
         xor     bl,bl
@@ -15,4 +17,4 @@ end:    mov     al,bl
         mov     ah,4Ch
         int     21h
 
-%include "dos.inc"
+        DOS_ROUTINES

@@ -3,12 +3,9 @@
 ; to standard output.  A .COM is given the largest block, so it first
 ; shrinks its own to the few paragraphs it uses.  Exit code 0, or 1 when
 ; something fails.
+%include "dos.inc"
         org     100h
-        mov     sp,stack_top
-        mov     bx,(stack_top - $$ + 100h + 15) / 16
-        mov     ah,4Ah
-        int     21h
-        jc      fail
+        SHRINK_TO_STACK
         call    largest_free
         mov     ax,bx
         mov     di,digits
@@ -21,7 +18,7 @@
 
 digits: db      '0000',13,10
 
-%include "dos.inc"
+        DOS_ROUTINES
 
         align   2
         times   64 db 0

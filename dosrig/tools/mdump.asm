@@ -5,10 +5,11 @@
 ; The name has five letters like ARENA, so DOS gives this program an
 ; environment block of the same size, and a program run right after it
 ; from the same directory gets the same blocks at the same segments.
+%include "dos.inc"
         org     100h
         call    tail_name
         jc      fail
         call    dump_memory
         jmp     done
 
-%include "dos.inc"
+        DOS_ROUTINES

@@ -6,6 +6,7 @@
 ; 16h of this program's PSP in the dump.  The command tail is not read.
 ; Exit code 0; 1 when a file cannot be written or no pair of zero bytes
 ; lies in the first 32 KiB of the environment.
+%include "dos.inc"
         org     100h
         mov     dx,env_name
         call    save_environment
@@ -18,4 +19,4 @@ env_name:
 mem_name:
         db      'MEM.BIN',0
 
-%include "dos.inc"
+        DOS_ROUTINES

@@ -2,12 +2,10 @@
 ; extension) with ARGS as its command tail and its standard error going
 ; to the new file FILE; ends with PROGRAM's exit code, or 1 when FILE
 ; cannot be made or PROGRAM not run.
+%include "dos.inc"
+        cpu     8086
         org     100h
-        mov     sp,stack_top
-        mov     bx,(stack_top - $$ + 100h + 15) / 16
-        mov     ah,4Ah
-        int     21h
-        jc      fail
+        SHRINK_TO_STACK
         call    tail_name               ; FILE
         jc      fail
         call    create
@@ -19,14 +17,13 @@
         int     21h
         call    run_rest                ; PROGRAM and its tail
         jc      fail
-        mov     ah,4Ch
-        int     21h
+        jmp     exit_with
 
 run_block:
         dw      0, run_tail, 0, 5Ch, 0, 6Ch, 0
 run_sp: dw      0
 
-%include "dos.inc"
+        DOS_ROUTINES
         RUN_REST
 
 run_tail:

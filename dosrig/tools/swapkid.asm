@@ -9,15 +9,15 @@
 ;   FILE name    the first file in the directory that TEMP names, or "-"
 ;
 ; The variable KID chooses what else it does: CORRUPT flips the byte at
-; offset 800h of that file; TSR sets the cursor shape to 0D0Eh and stays
-; resident (INT 21h AH=31h) with its PSP and code.  Exit code 0; 1 when
-; something fails.
+; offset 800h of that file; SWAP exchanges the first two unequal words
+; from offset 800h on, so that every byte stays but two move; RDONLY makes
+; the file read-only (INT 21h AX=4301h); WAIT writes "KID WAITS" and CR LF
+; to standard output and waits for a key (INT 16h); TSR sets the cursor
+; shape to 0D0Eh and stays resident (INT 21h AH=31h) with its PSP and
+; code.  Exit code 0; 1 when something fails.
+%include "dos.inc"
         org     100h
-        mov     sp,stack_top
-        mov     bx,(stack_top - $$ + 100h + 15) / 16
-        mov     ah,4Ah
-        int     21h
-        jc      fail
+        SHRINK_TO_STACK
         call    largest_free
         mov     ax,bx
         mov     di,free_digits
@@ -33,8 +33,35 @@
         cmp     dword [es:di],'TSR'
         je      stay
         cmp     dword [es:di],'CORR'
+        je      .corrupt
+        cmp     dword [es:di],'SWAP'
+        je      .swap
+        cmp     dword [es:di],'RDON'
+        je      .read_only
+        cmp     dword [es:di],'WAIT'
         jne     done
+        push    cs
+        pop     es
+        mov     dx,waits_text
+        mov     cx,waits_end - waits_text
+        mov     bx,1
+        call    write
+        xor     ah,ah
+        int     16h
+        jmp     done
+.corrupt:
         call    corrupt
+        jmp     done
+.swap:  call    swap_words
+        jmp     done
+.read_only:
+        push    cs
+        pop     es
+        mov     dx,path
+        mov     cx,1
+        mov     ax,4301h
+        int     21h
+        jc      fail
         jmp     done
 stay:   mov     cx,0D0Eh
         mov     ah,01h
@@ -165,12 +192,47 @@ corrupt:
         mov     cx,1
         call    write
         jmp     close
-seek:   mov     ax,4200h
+seek:   mov     dx,800h
+seek_dx:
+        mov     ax,4200h
         xor     cx,cx
-        mov     dx,800h
         int     21h
         jc      fail
         ret
+
+; Exchanges the first two unequal words of the file at path, looking from
+; offset 800h on in steps of a word.
+swap_words:
+        push    cs
+        pop     es
+        mov     dx,path
+        mov     ax,3D02h
+        int     21h
+        jc      fail
+        mov     bx,ax
+        mov     word [swap_at],800h
+.look:  mov     dx,[swap_at]
+        call    seek_dx
+        mov     dx,word_pair
+        mov     cx,4
+        mov     ah,3Fh
+        int     21h
+        jc      fail
+        cmp     ax,cx
+        jne     fail
+        mov     ax,[word_pair]
+        cmp     ax,[word_pair+2]
+        jne     .found
+        add     word [swap_at],2
+        jmp     .look
+.found: xchg    ax,[word_pair+2]
+        mov     [word_pair],ax
+        mov     dx,[swap_at]
+        call    seek_dx
+        mov     dx,word_pair
+        mov     cx,4
+        call    write
+        jmp     close
 
 kid_name:       db      'KID=',0
 temp_name:      db      'TEMP=',0
@@ -183,8 +245,12 @@ file_text:      db      '-',13,10
 report_end:     dw      file_text + 3
 name_at:        dw      0
 byte_buffer:    db      0
+swap_at:        dw      0
+word_pair:      dw      0, 0
+waits_text:     db      'KID WAITS',13,10
+waits_end:
 
-%include "dos.inc"
+        DOS_ROUTINES
 
 path:           times   80 db 0
 out_path:       times   80 db 0

@@ -1,6 +1,7 @@
 ; VECTOR.COM hh: writes interrupt vector hh (hex), as INT 21h AH=35h gives
 ; it, as SSSS:OOOO and CR LF to standard output.  Exit code 0, or 1 when
 ; standard output cannot be written.
+%include "dos.inc"
         org     100h
         call    tail_hex
         mov     al,bl
@@ -20,4 +21,4 @@
 
 text:   db      '0000:0000',13,10
 
-%include "dos.inc"
+        DOS_ROUTINES

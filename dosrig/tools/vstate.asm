@@ -12,12 +12,9 @@
         inc     di
 %endmacro
 
+%include "dos.inc"
         org     100h
-        mov     sp,stack_top
-        mov     bx,(stack_top - $$ + 100h + 15) / 16
-        mov     ah,4Ah
-        int     21h
-        jc      fail
+        SHRINK_TO_STACK
         call    tail_name
         jc      fail
         mov     [name],dx
@@ -89,7 +86,7 @@ free_label:     db      'FREE=', 0
 name:           dw      0
 line:           times   96 db 0
 
-%include "dos.inc"
+        DOS_ROUTINES
 
         align   2
         times   128 db 0

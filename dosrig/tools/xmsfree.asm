@@ -2,6 +2,7 @@
 ; total free) as four hex digits and CR LF to standard output, or "NONE"
 ; and CR LF when no XMS driver is installed.  Exit code 0; 1 when standard
 ; output cannot be written.
+%include "dos.inc"
         org     100h
         mov     ax,4300h
         int     2Fh
@@ -28,4 +29,4 @@
 entry:  dd      0
 text:   db      'NONE',13,10
 
-%include "dos.inc"
+        DOS_ROUTINES

@@ -10,8 +10,8 @@
 
 namespace {
 
-bool pendingScan = false;
-uint8_t pendingScanCode;
+bool PendingScan = false;
+uint8_t PendingScanCode;
 
 struct Cursor {
     uint8_t column, row;  // 0-based, as the BIOS has them
@@ -41,9 +41,7 @@ void EndOnBreak() {
     BreakFlag = 0;
     PokeByte(BiosDataSegment, BiosBreakOffset,
              static_cast<uint8_t>(PeekByte(BiosDataSegment, BiosBreakOffset) & 0x7F));
-    DisableInterrupts();
-    PokeWord(BiosDataSegment, KeyboardTailOffset, PeekWord(BiosDataSegment, KeyboardHeadOffset));
-    EnableInterrupts();
+    FlushKeyboard();
     BreakExit();
 }
 
@@ -126,7 +124,7 @@ void NoSound() {
 }
 
 bool KeyPressed() {
-    if (pendingScan || BreakFlag) return true;
+    if (PendingScan || BreakFlag) return true;
     uint8_t none;
     uint16_t ax = 0x0100;  // AX comes back as the waiting key
     asm volatile("int $0x16\n\t"
@@ -138,17 +136,17 @@ bool KeyPressed() {
 }
 
 char ReadKey() {
-    if (pendingScan) {
-        pendingScan = false;
-        return static_cast<char>(pendingScanCode);
+    if (PendingScan) {
+        PendingScan = false;
+        return static_cast<char>(PendingScanCode);
     }
     if (BreakFlag) EndOnBreak();
     uint16_t key;
     asm volatile("int $0x16" : "=a"(key) : "a"(0x0000) : "cc");
     if (BreakFlag) EndOnBreak();
     if (static_cast<uint8_t>(key) == 0) {
-        pendingScan = true;
-        pendingScanCode = static_cast<uint8_t>(key >> 8);
+        PendingScan = true;
+        PendingScanCode = static_cast<uint8_t>(key >> 8);
     }
     return static_cast<char>(key);
 }
@@ -162,6 +160,12 @@ uint16_t GetCursorShape() {
 void BiosSetCursorShape(uint16_t shape) {
     uint16_t ax = 0x0100;
     asm volatile(VIDEO_BIOS : "+a"(ax) : "c"(shape) : "cc");
+}
+
+void FlushKeyboard() {
+    DisableInterrupts();
+    PokeWord(BiosDataSegment, KeyboardTailOffset, PeekWord(BiosDataSegment, KeyboardHeadOffset));
+    EnableInterrupts();
 }
 
 void DisableInterrupts() { asm volatile("cli" : : : "memory"); }

@@ -4,8 +4,6 @@ OUTPUT_FORMAT(elf32-i386)
 ENTRY(_start)
 
 StackSize = 8096;
-/* The PSP's command tail, in the paragraphs below the image. */
-PspCommandTail = 0x80;
 
 SECTIONS
 {

@@ -2,15 +2,24 @@
 // with the rest of the program's block saved away (platform/swap.h).  It
 // lies right behind the jump at 100h, ends on a paragraph boundary
 // (__resident_end) with its own stack, and uses nothing above it while the
-// rest is away.  Entered with CS = DS = ES = SS = the PSP's segment.
+// rest is away; its strings are in the PSP (platform/swap_layout.h).
+// Entered with CS = DS = ES = SS = the PSP's segment.
+#include "platform/swap_layout.h"
         .code16
 
-        MediumNone = 0
-        MediumXms = 1
-        MediumFile = 2
-        StackBytes = 256
+// The stack holds, at most at once: the image's sum (2 bytes); the
+// return address of a call (2); what DOS or the XMS driver pushes on the
+// caller's stack at entry (the whole swap used 26 bytes on DOSBox and
+// DOSBox-X, 36 to 40 on FreeDOS and DOSBox-X with a file, measured; a
+// driver saves a few registers more); and below that whatever hardware
+// interrupts push while a DOS call or an XMS move runs on this stack: each
+// IRQ pushes 6 bytes, its BIOS handler and the resident programs chained
+// to it about 20 to 40 more, and one IRQ can come inside another (the
+// timer and the keyboard, a disk).  Two nested handlers of 48 bytes each,
+// over the 44 of the deepest call: 140; 160 keeps a margin.  MS-DOS's
+// STACKS= switches deeper handlers to stacks of their own.
+        StackBytes = 160
         StackFill = 0xA5
-        SwapFailedExitCode = 250
 
         .section .resident.text, "ax"
 
@@ -23,14 +32,16 @@ BreakHandler:
 
 // INT 24h: fail the DOS call instead of asking Abort, Retry, Fail, so
 // that a failed write reaches the runtime's error report and a failed
-// save or reload its own way out.
+// save, reload or delete its own way out.
         .globl  CriticalErrorHandler
 CriticalErrorHandler:
         movb    $3, %al
         iret
 
-// Called from 32-bit code (calll); gives the exec result in EAX and keeps
-// EBP, DS and ES; every other register is lost.
+// Runs the exec of ExecBlock with the rest saved on Medium while the
+// child runs (platform/swap.h).  Called from 32-bit code (calll); gives
+// the exec's result in AX and keeps DS and ES; every other register is
+// lost, EBP included.
         .globl  SwapRun
 SwapRun:
         cld
@@ -40,32 +51,42 @@ SwapRun:
         movw    $StackBytes, %cx
         movb    $StackFill, %al
         rep stosb
-        movw    $ResidentStackTop, %sp
+        movw    %di, %sp                // the stack's top
         movb    $3, %ah
         xorb    %bh, %bh
         call    Video
         movw    %cx, CursorShape
-
-        cmpb    $MediumNone, Medium
-        je      .Lexec
         call    Checksum
-        movw    %ax, ImageSum
+        pushw   %ax                     // ImageSum while the child runs
+        cmpb    $ARENA_MEDIUM_NONE, Medium
+        je      .Lexec
         call    Save
         jc      .Lexec                  // the medium is given up: run whole
         movw    $__resident_paragraphs, %bx
         movb    $0x4A, %ah
         int     $0x21
-        jnc     .Lshrunk
+        jnc     .Lexec
         call    Release
-        jmp     .Lexec
-.Lshrunk:
-        incb    Away
 .Lexec:
-        call    Exec
-        movw    %ax, ExecResult
-        cmpb    $0, Away
+        // INT 21h AX=4B00h.  DOS 2 and 3 lose SS:SP and the other
+        // registers; the stack above SP stays as it was.
+        movw    $ARENA_PSP_EXEC_PATH, %dx
+        movw    $ExecBlock, %bx
+        movw    $0x4B00, %ax
+        int     $0x21
+        movw    %cs, %bx
+        movw    %bx, %ss                // interrupts stay off until SP is set
+        movw    $ImageSum, %sp
+        movw    %bx, %ds
+        movw    %bx, %es
+        cld
+        jc      .Lexec_failed
+        xorw    %ax, %ax
+.Lexec_failed:
+        xchgw   %ax, %bp                // the exec's result
+        // A medium still held means the rest is away.
+        cmpb    $ARENA_MEDIUM_NONE, Medium
         je      .Lreturn
-        decb    Away
         movw    $__program_paragraphs, %bx
         movb    $0x4A, %ah
         int     $0x21
@@ -82,155 +103,165 @@ SwapRun:
 .Lreturn:
         movw    MainSp, %sp
         movzwl  %sp, %esp
-        movzwl  ExecResult, %eax
+        xchgw   %bp, %ax
         retl
 
-// INT 21h AX=4B00h.  DOS 2 and 3 lose SS:SP and the segment registers.
-Exec:
-        movw    $ExecPath, %dx
-        movw    $ExecBlock, %bx
-        movw    %sp, ExecSp
-        movw    $0x4B00, %ax
-        int     $0x21
-        movw    %cs, %bx
-        movw    %bx, %ss                // interrupts stay off until SP is set
-        movw    %cs:ExecSp, %sp
-        movw    %bx, %ds
-        movw    %bx, %es
-        cld
-        jc      1f
-        xorw    %ax, %ax
-1:      ret
-
-// AX: a rotating sum of the words above the resident part.
+// Gives AX: a rotating sum of the words above the resident part, which
+// catches two words swapped as well as a word changed.
 Checksum:
         movw    $__resident_end, %si
         movw    $__swap_words, %cx
         xorw    %bx, %bx
-1:      lodsw
+.Lsum_word:
+        lodsw
         rolw    $1, %bx
         addw    %ax, %bx
-        loop    1b
-        movw    %bx, %ax
+        loop    .Lsum_word
+        xchgw   %bx, %ax
         ret
 
-// Saves the rest of the block.  Carry set when it is not saved in full;
-// the medium is given up then.
+// Saves the rest of the block on the medium.  Gives carry clear when it
+// is saved in full, else gives the medium up and sets carry.
 Save:
-        cmpb    $MediumXms, Medium
-        jne     1f
+        cmpb    $ARENA_MEDIUM_XMS, Medium
+        jne     .Lsave_file
         movw    $XmsSaveMove, %si
         call    XmsMove
-        jmp     2f
-1:      movw    FileHandle, %bx
+        jc      .Lsave_failed
+        ret
+.Lsave_file:
+        movw    Handle, %bx
         movw    $__swap_bytes, %cx
         movw    $__resident_end, %dx
         movb    $0x40, %ah
         int     $0x21
-        jc      2f
+        jc      .Lsave_failed
         cmpw    %cx, %ax
-        jne     3f
+        jne     .Lsave_failed
         call    CloseFile
-2:      jnc     4f
-3:      call    Release
+        jnc     .Lsaved
+.Lsave_failed:
+        call    Release
         stc
-4:      ret
+.Lsaved:
+        ret
 
-// Reads the rest of the block back.  Carry set when it is not read in full.
+// Reads the rest of the block back.  Gives carry clear when it is read
+// in full; the file may be left open otherwise (Release closes it).
 Load:
-        cmpb    $MediumXms, Medium
-        jne     1f
+        cmpb    $ARENA_MEDIUM_XMS, Medium
+        jne     .Lload_file
         movw    $XmsLoadMove, %si
         jmp     XmsMove
-1:      movw    $SwapPath, %dx
+.Lload_file:
+        movw    $ARENA_PSP_SWAP_PATH, %dx
         movw    $0x3D00, %ax
         int     $0x21
-        jc      3f
-        movw    %ax, FileHandle
+        jc      .Lload_failed
+        movw    %ax, Handle
         xchgw   %ax, %bx
         movw    $__swap_bytes, %cx
         movw    $__resident_end, %dx
         movb    $0x3F, %ah
         int     $0x21
-        jc      3f
+        jc      .Lload_failed
         cmpw    %cx, %ax
-        jne     2f
-        jmp     CloseFile
-2:      stc
-3:      ret
+        je      CloseFile
+.Lload_failed:
+        stc
+        ret
 
-// XMS function 0Bh with the move structure at SI.  Carry set on failure.
+// XMS function 0Bh with the move structure at SI.  Gives carry clear
+// when the driver moved the whole block.
 XmsMove:
         movb    $0x0B, %ah
         lcallw  *XmsEntry
-        cmpw    $1, %ax
+        cmpw    $1, %ax                 // 1 for success, 0 for failure
         ret
 
-// Closes the file when it is open.  Carry set when DOS refuses.
+// Closes the file when it is open.  Gives carry clear when it was not
+// open or DOS closed it.
 CloseFile:
         xorw    %bx, %bx
-        xchgw   %bx, FileHandle
+        xchgw   %bx, Handle
         testw   %bx, %bx
-        jz      1f
+        jz      .Lclosed
         movb    $0x3E, %ah
         int     $0x21
-1:      ret
+.Lclosed:
+        ret
 
-// Gives the medium up: frees the XMS block, or closes and deletes the file.
+// Gives the medium up: frees the XMS block, or closes the file, clears
+// its attributes (the child may have made it read-only) and deletes it.
+// Gives nothing back.  XMS function 0Ah fails only for a handle the
+// driver no longer knows (the child freed the block) or a locked block
+// (never locked here); AX=4301h and the delete fail when the file is gone
+// already or its disk cannot be reached (INT 24h fails the call): in each
+// case there is nothing left to try, and no way out may ask the user.
 Release:
         xorb    %al, %al
         xchgb   %al, Medium
-        cmpb    $MediumXms, %al
-        jne     1f
-        movw    XmsHandle, %dx
+        cmpb    $ARENA_MEDIUM_XMS, %al
+        jne     .Lrelease_file
+        movw    XmsSaveMove + ARENA_XMS_MOVE_DESTINATION_HANDLE, %dx
         movb    $0x0A, %ah
         lcallw  *XmsEntry
         ret
-1:      cmpb    $MediumFile, %al
-        jne     2f
+.Lrelease_file:
+        cmpb    $ARENA_MEDIUM_FILE, %al
+        jne     .Lreleased
         call    CloseFile
-        movw    $SwapPath, %dx
+        movw    $ARENA_PSP_SWAP_PATH, %dx
+        xorw    %cx, %cx
+        movw    $0x4301, %ax
+        int     $0x21
         movb    $0x41, %ah
         int     $0x21
-2:      ret
+.Lreleased:
+        ret
 
-// The rest cannot come back: say why (DX), put back what the program's
-// normal way out puts back and DOS does not, give the medium up, end.
+// The rest cannot come back: says why (DX), then does what the runtime's
+// way out does (the list in runtime/runtime.h) and ends with exit code
+// 250.  The medium is given up while the program's INT 24h handler is
+// still in place, so that a disk that cannot be reached fails the call
+// instead of asking; the vectors go back last.
 Fatal:
         pushw   %dx
         movw    $CannotReturnText, %dx
         call    WriteError
         popw    %dx
         call    WriteError
-        movw    $SavedVectors, %si
-        movb    SavedVectorCount, %cl
-1:      decb    %cl
-        js      2f
-        lodsb
-        incw    %si
-        movb    $0x25, %ah
-        movw    (%si), %dx
-        pushw   %ds
-        movw    2(%si), %ds
-        int     $0x21
-        popw    %ds
-        addw    $4, %si
-        jmp     1b
-2:      movw    SwapOwnEnvironment, %ax
-        movw    %ax, 0x2C
         movw    CursorShape, %cx
         movb    $1, %ah
         call    Video
         call    Release
-        movw    $0x4C00 + SwapFailedExitCode, %ax
+        movw    OwnEnvironment, %ax
+        movw    %ax, 0x2C
+        movw    $SavedVectors, %si
+        movb    SavedVectorCount, %cl
+.Lnext_vector:
+        decb    %cl
+        js      .Lvectors_back
+        movb    ARENA_SAVED_VECTOR_NUMBER(%si), %al
+        movb    $0x25, %ah
+        movw    ARENA_SAVED_VECTOR_OFFSET(%si), %dx
+        pushw   %ds
+        movw    ARENA_SAVED_VECTOR_SEGMENT(%si), %ds
+        int     $0x21
+        popw    %ds
+        addw    $ARENA_SAVED_VECTOR_BYTES, %si
+        jmp     .Lnext_vector
+.Lvectors_back:
+        movw    $0x4C00 + ARENA_SWAP_FAILED_EXIT_CODE, %ax
         int     $0x21
 
-// The ASCIIZ text at DX to standard error.
+// Writes the ASCIIZ text at DX to standard error.
 WriteError:
         movw    %dx, %si
-1:      lodsb
+.Lfind_zero:
+        lodsb
         testb   %al, %al
-        jnz     1b
+        jnz     .Lfind_zero
         leaw    -1(%si), %cx
         subw    %dx, %cx
         movw    $2, %bx
@@ -246,35 +277,16 @@ Video:
         ret
 
         .section .resident.data, "aw"
-        .globl  Medium, XmsEntry, XmsHandle, XmsSaveMove, XmsLoadMove
-        .globl  FileHandle, SwapPath, ExecPath, ExecBlock
-        .globl  SwapOwnEnvironment
-Medium:         .byte   MediumNone
-Away:           .byte   0
+        .globl  Medium, XmsEntry, Handle, OwnEnvironment
+Medium:         .byte   ARENA_MEDIUM_NONE
 MainSp:         .word   0
-ExecSp:         .word   0
-ExecResult:     .word   0
-ImageSum:       .word   0
 CursorShape:    .word   0
-SwapOwnEnvironment: .word 0
-FileHandle:     .word   0
+// The PSP's environment word on the way out: a block the program owns,
+// or 0.
+OwnEnvironment: .word   0
+// The swap file's handle while it is open.
+Handle:         .word   0
 XmsEntry:       .word   0, 0
-XmsHandle:      .word   0
-// XMS move structures: length, source handle and offset, destination
-// handle and offset; handle 0 takes a segment:offset pair.
-XmsSaveMove:    .long   __swap_bytes
-                .word   0, __resident_end, 0    // segment filled in
-                .word   0                       // handle filled in
-                .long   0
-XmsLoadMove:    .long   __swap_bytes
-                .word   0                       // handle filled in
-                .long   0
-                .word   0, __resident_end, 0    // segment filled in
-// The exec parameter block: environment 0 (a copy of the block the PSP's
-// word 2Ch names), the tail and the two FCBs of the PSP; the segments are
-// filled in.  The child's tail takes the place of the program's own in
-// the PSP, read once at start-up: the PSP stays in memory anyway.
-ExecBlock:      .word   0, 0x80, 0, 0x5C, 0, 0x6C, 0
 CannotReturnText:
         .asciz  "ARENA cannot come back: "
 NoRoomText:
@@ -283,14 +295,13 @@ NoReadText:
         .asciz  "the saved part cannot be read back\r\n"
 BadSumText:
         .asciz  "the saved part fails its check\r\n"
-ExecPath:       .fill   64
-// The swap file's full path; INT 21h AH=5Ah adds the name.
-SwapPath:       .fill   80
 
         .section .resident.stack, "aw"
         .balign 16
 ResidentStack:
-        .fill   StackBytes
+        .fill   StackBytes - 2
+ImageSum:
+        .fill   2
 ResidentStackTop:
 
         .section .note.GNU-stack, "", @progbits

@@ -59,34 +59,48 @@ _start:
 
         movw    %cs, PrefixSeg
         // Keep only PSP, image and stack; the rest is for the child.
+        // Shrinking a block fails only when DOS finds its MCB chain
+        // damaged; nothing has been changed yet, so the way out is the
+        // same as for too small a block.
         movw    $__program_paragraphs, %bx
         movb    $0x4A, %ah
         int     $0x21
+        jc      .Lno_memory
 
         calll   ProgramStart
         // ProgramStart never returns.
 
+        // The two refusals are written to standard error, so that a
+        // redirected report leaves them on the screen; 8086 code, as the
+        // processor test's way out runs on any processor.
+        .arch   i8086
 .Lno_memory:
         movw    $.Lno_memory_text, %dx
-        movb    $0x09, %ah
-        int     $0x21
-        movw    $0x4C08, %ax
-        int     $0x21
+        movw    $.Lno_memory_end - .Lno_memory_text, %cx
+        movb    $8, %al
+        jmp     .Lrefuse
 
-.Lno_memory_text:
-        .ascii  "Not enough memory\r\n$"
-
-        .arch   i8086
 .Lnot_386:
         movw    $.Lnot_386_text, %dx
-        movb    $0x09, %ah
+        movw    $.Lnot_386_end - .Lnot_386_text, %cx
+        movb    $86, %al
+        // DX = the text, CX = its length, AL = the exit code.
+.Lrefuse:
+        pushw   %ax
+        movw    $2, %bx
+        movb    $0x40, %ah
         int     $0x21
-        movw    $0x4C56, %ax    // exit code 86
+        popw    %ax
+        movb    $0x4C, %ah
         int     $0x21
         .arch   i386
 
+.Lno_memory_text:
+        .ascii  "Not enough memory\r\n"
+.Lno_memory_end:
 .Lnot_386_text:
-        .ascii  "ARENA needs a 386 or later processor.\r\n$"
+        .ascii  "ARENA needs a 386 or later processor.\r\n"
+.Lnot_386_end:
 
 // The INT 1Bh, 23h and 24h handlers are in the resident part (resident.S).
 

@@ -1,30 +1,65 @@
 // The swap medium and the DOS calls around it; the save, the exec and the
 // reload themselves run in the resident part (resident.S).
 #include "platform/swap.h"
+#include "platform/check.h"
 #include "platform/dos.h"
 
-// Resident data and link-time sizes (resident.S, link.ld).
+// Resident data, the PSP's strings (platform/swap_layout.h) and link-time
+// sizes (resident.S, link.ld).
+#define RESIDENT __attribute__((section(".resident.data"), used))
+
+struct [[gnu::packed]] XmsMoveBlock {
+    uint32_t length;
+    uint16_t sourceHandle;
+    uint16_t sourceOffset;   // with handle 0, an offset and a segment
+    uint16_t sourceSegment;
+    uint16_t destinationHandle;
+    uint16_t destinationOffset;
+    uint16_t destinationSegment;
+};
+static_assert(sizeof(XmsMoveBlock) == ARENA_XMS_MOVE_BYTES &&
+                  __builtin_offsetof(XmsMoveBlock, length) == ARENA_XMS_MOVE_LENGTH &&
+                  __builtin_offsetof(XmsMoveBlock, sourceHandle) == ARENA_XMS_MOVE_SOURCE_HANDLE &&
+                  __builtin_offsetof(XmsMoveBlock, sourceOffset) == ARENA_XMS_MOVE_SOURCE_OFFSET &&
+                  __builtin_offsetof(XmsMoveBlock, destinationHandle) ==
+                      ARENA_XMS_MOVE_DESTINATION_HANDLE &&
+                  __builtin_offsetof(XmsMoveBlock, destinationOffset) ==
+                      ARENA_XMS_MOVE_DESTINATION_OFFSET,
+              "XMS function 0Bh reads the move structure with this layout");
+
+struct [[gnu::packed]] ExecParameterBlock {
+    uint16_t environment;  // 0: a copy of the block the PSP's word 2Ch names
+    uint16_t tailOffset;
+    uint16_t tailSegment;
+    uint16_t fcb1Offset;
+    uint16_t fcb1Segment;
+    uint16_t fcb2Offset;
+    uint16_t fcb2Segment;
+};
+static_assert(sizeof(ExecParameterBlock) == 14 &&
+                  __builtin_offsetof(ExecParameterBlock, tailOffset) == 2 &&
+                  __builtin_offsetof(ExecParameterBlock, fcb1Offset) == 6 &&
+                  __builtin_offsetof(ExecParameterBlock, fcb2Offset) == 10,
+              "INT 21h AX=4B00h reads the parameter block with this layout");
+
 extern "C" {
-extern uint8_t Medium;
-extern uint16_t XmsEntry[2];
-extern uint16_t XmsHandle;
-extern uint16_t XmsSaveMove[8];
-extern uint16_t XmsLoadMove[8];
-extern uint16_t FileHandle;
-extern char SwapPath[80];
-extern char ExecPath[64];
-extern uint16_t ExecBlock[7];
-extern uint8_t PspCommandTail[128];  // link.ld
-extern uint16_t SwapOwnEnvironment;
+extern SwapMedium Medium;
+extern uint16_t XmsEntry[2];  // offset, segment
+extern uint16_t Handle;
+extern uint16_t OwnEnvironment;
 extern char __swap_bytes[];
+extern char __resident_end[];
+RESIDENT XmsMoveBlock XmsSaveMove;
+RESIDENT XmsMoveBlock XmsLoadMove;
+RESIDENT ExecParameterBlock ExecBlock;
 }
 
 namespace {
 
-const uint8_t MediumXms = 1;
-const uint8_t MediumFile = 2;
-
 inline uint16_t Near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+
+// The PSP's bytes at `offset`, in the program's own segment.
+inline char* InPsp(uint16_t offset) { return reinterpret_cast<char*>(offset); }
 
 // XMS function AH with DX; gives AX (1 for success) and DX.
 uint16_t XmsCall(uint16_t ax, uint16_t& dx) {
@@ -34,10 +69,7 @@ uint16_t XmsCall(uint16_t ax, uint16_t& dx) {
 
 }  // namespace
 
-char* SwapExecPath() { return ExecPath; }
-uint8_t* SwapExecTail() { return PspCommandTail; }
-
-uint16_t SwapImageBytes() { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(__swap_bytes)); }
+uint16_t SwapImageBytes() { return Near(__swap_bytes); }
 
 bool SwapToXms(uint16_t kilobytes) {
     uint16_t ax = 0x4300;
@@ -55,37 +87,52 @@ bool SwapToXms(uint16_t kilobytes) {
     XmsEntry[1] = segment;
     uint16_t handle = kilobytes;
     if (XmsCall(0x0900, handle) != 1) return false;
-    XmsHandle = handle;
-    XmsSaveMove[4] = PrefixSeg;  // source segment
-    XmsSaveMove[5] = handle;     // destination handle
-    XmsLoadMove[2] = handle;     // source handle
-    XmsLoadMove[7] = PrefixSeg;  // destination segment
-    Medium = MediumXms;
+    const uint32_t length = SwapImageBytes();
+    const uint16_t rest = Near(__resident_end);
+    XmsSaveMove = {length, 0, rest, PrefixSeg, handle, 0, 0};
+    XmsLoadMove = {length, handle, 0, 0, 0, rest, PrefixSeg};
     return true;
 }
 
 bool SwapToFile(const char* directory) {
+    char* path = InPsp(ARENA_PSP_SWAP_PATH);
     uint8_t i = 0;
-    for (; directory[i] != 0 && i < SwapDirectoryMax; ++i) SwapPath[i] = directory[i];
-    SwapPath[i] = 0;
+    for (; directory[i] != 0; ++i) {
+        ARENA_CHECK(i < SwapDirectoryMax);
+        if (i == SwapDirectoryMax) return false;
+        path[i] = directory[i];
+    }
+    path[i] = 0;
     uint16_t ax = 0x5A00, carry;
     asm volatile("int $0x21\n\t"
                  "sbbw %0, %0"
                  : "=r"(carry), "+a"(ax)
-                 : "c"(0), "d"(Near(SwapPath))
+                 : "c"(0), "d"(Near(path))
                  : "memory", "cc");
     if (carry) return false;
-    FileHandle = ax;
-    Medium = MediumFile;
+    Handle = ax;
     return true;
 }
 
-int16_t SwapExecRaw(uint16_t ownEnvironment) {
-    SwapOwnEnvironment = ownEnvironment;
-    ExecBlock[2] = ExecBlock[4] = ExecBlock[6] = PrefixSeg;
-    uint32_t result;
+int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
+                 SwapMedium medium) {
+    char* path = InPsp(ARENA_PSP_EXEC_PATH);
+    for (uint8_t i = 0; i < ExecPathBytes; ++i) path[i] = asciizPath[i];
+    char* tail = InPsp(ARENA_PSP_EXEC_TAIL);
+    for (uint8_t i = 0; i < ExecTailBytes; ++i) tail[i] = static_cast<char>(commandTail[i]);
+    // Both FCBs as DOS parses an empty tail into them: drive 0, a blank
+    // name (AH=29h fills no more than these 12 bytes).
+    char* fcb = InPsp(ARENA_PSP_FCB);
+    fcb[0] = 0;
+    for (uint8_t i = 1; i < ARENA_FCB_BYTES; ++i) fcb[i] = ' ';
+    ExecBlock = {0, ARENA_PSP_EXEC_TAIL, PrefixSeg, ARENA_PSP_FCB, PrefixSeg, ARENA_PSP_FCB,
+                 PrefixSeg};
+    Medium = medium;
+    OwnEnvironment = ownEnvironment;
+    uint16_t result;
     // The child and the resident part may change any register, upper
-    // halves included; the resident part keeps DS and ES.
+    // halves included; the resident part keeps DS and ES, and EBP is
+    // saved here.
     asm volatile("pushl %%ebp\n\t"
                  "calll SwapRun\n\t"
                  "popl %%ebp"

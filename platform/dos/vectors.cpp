@@ -1,5 +1,6 @@
 #include "platform/dos/vectors.h"
 #include "platform/vectors.h"
+#include "platform/swap_layout.h"
 
 // The handlers, their flag and the old vectors are in the resident part,
 // which stays in memory while a child runs with the rest swapped out; its
@@ -11,16 +12,21 @@ struct SavedVector {
     uint16_t offset;
     uint16_t segment;
 };
-static_assert(sizeof(SavedVector) == 6 && __builtin_offsetof(SavedVector, offset) == 2,
+static_assert(sizeof(SavedVector) == ARENA_SAVED_VECTOR_BYTES &&
+                  __builtin_offsetof(SavedVector, number) == ARENA_SAVED_VECTOR_NUMBER &&
+                  __builtin_offsetof(SavedVector, offset) == ARENA_SAVED_VECTOR_OFFSET &&
+                  __builtin_offsetof(SavedVector, segment) == ARENA_SAVED_VECTOR_SEGMENT,
               "resident.S reads the saved vectors with this layout");
 
 extern "C" {
 RESIDENT volatile uint8_t BreakFlag = 0;
-RESIDENT SavedVector SavedVectors[3];
+RESIDENT SavedVector SavedVectors[MaxHookedVectors];
 RESIDENT uint8_t SavedVectorCount = 0;
 }
 
 void HookVector(uint8_t number, const char* handler) {
+    // A fourth hook would write over the resident data behind the table.
+    if (SavedVectorCount == MaxHookedVectors) return;
     SavedVector& v = SavedVectors[SavedVectorCount++];
     v.number = number;
     asm volatile("pushw %%es\n\t"

@@ -66,9 +66,7 @@ void Advance(uint64_t ms) {
 // As on DOS: the buffer emptied, then the runtime's end.
 void EndOnBreak() {
     M().breakPending = false;
-    DisableInterrupts();
-    PokeWord(BiosDataSegment, KeyboardTailOffset, Head());
-    EnableInterrupts();
+    FlushKeyboard();
     BreakExit();
 }
 
@@ -208,6 +206,12 @@ uint16_t GetCursorShape() { return M().cursorShape; }
 void BiosSetCursorShape(uint16_t shape) {
     Log("SetCursorShape " + std::to_string(shape));
     M().cursorShape = shape;
+}
+
+void FlushKeyboard() {
+    DisableInterrupts();
+    PokeWord(BiosDataSegment, KeyboardTailOffset, Head());
+    EnableInterrupts();
 }
 
 void DisableInterrupts() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/swap_layout.h"
+
 namespace sim {
 
 const uint32_t MemorySize = 1u << 20;
@@ -18,7 +20,8 @@ struct ExitRequest {  // thrown by DosTerminate
     uint8_t code;
 };
 
-enum class SwapMedium { None, Xms, File };
+// The medium as the seam names it (platform/swap_layout.h).
+using SwapMedium = ::SwapMedium;
 
 struct ExecCall {
     std::string path;   // as handed to DOS (ASCIIZ, without the zero)
@@ -27,6 +30,9 @@ struct ExecCall {
     uint16_t allocationStrategy = 0;  // INT 21h 5801h's setting at the call
     SwapMedium medium = SwapMedium::None;  // where the program's rest was
     std::string swapFile;  // the file's full name when in a file
+    // What the resident part's way out would put into the PSP's word 2Ch:
+    // the program's own environment, or 0 while it is released.
+    uint16_t ownEnvironment = 0;
 };
 
 // What the swap medium finds: an XMS driver, and drives with directories
@@ -129,7 +135,7 @@ struct Machine {
     // Calls of the console's operations, in order (for sequence tests).
     std::vector<std::string> consoleLog;
 
-    // Exec: the child run by SwapExecRaw.  Returns the DOS code.
+    // Exec: the child run by SwapExec.  Returns the DOS code.
     std::function<int16_t(const ExecCall&)> child;
     std::vector<ExecCall> execCalls;
     // Fault injection for memory blocks.

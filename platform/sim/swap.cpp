@@ -5,66 +5,24 @@
 // gives it up at once and runs the child with the program whole.  The
 // program's memory never leaves: only the medium's part is simulated.
 #include "platform/swap.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/sim/machine.h"
+#include "platform/check.h"
 
 using sim::M;
 
 namespace {
-
-char execPath[64];
-uint8_t execTail[128];
 
 std::string Upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
-
-// INT 21h AX=4B00h: the call recorded, then the test's child run.
-int16_t Exec(const char* asciizPath, const uint8_t* tail) {
-    sim::Machine& m = M();
-    sim::ExecCall call{asciizPath, std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
-                       PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
-                       m.swap.medium, m.swap.file};
-    m.execCalls.push_back(call);
-    if (tail[1 + tail[0]] != '\r') return 1;
-    if (!m.child) return 2;  // file not found
-    return m.child(call);
-}
-
-}  // namespace
-
-char* SwapExecPath() { return execPath; }
-uint8_t* SwapExecTail() { return execTail; }
-
-uint16_t SwapImageBytes() { return M().swap.imageBytes; }
-
-bool SwapToXms(uint16_t kilobytes) {
-    sim::SwapState& swap = M().swap;
-    if (!swap.xmsPresent || kilobytes > swap.xmsFreeKilobytes) return false;
-    swap.xmsFreeKilobytes = static_cast<uint16_t>(swap.xmsFreeKilobytes - kilobytes);
-    swap.xmsKilobytes = kilobytes;
-    swap.medium = sim::SwapMedium::Xms;
-    return true;
-}
-
-bool SwapToFile(const char* directory) {
-    sim::SwapState& swap = M().swap;
-    const std::string path = Upper(directory);
-    if (path.size() < 3 || path[1] != ':' || path.back() != '\\') return false;
-    if (swap.directories.count(path) == 0) return false;      // path not found
-    if (swap.readOnlyDrives.count(static_cast<uint8_t>(path[0] - 'A'))) return false;
-    const std::string name = path + "SWAP" + std::to_string(swap.filesMade.size());
-    swap.filesMade.push_back(name);
-    swap.files.insert(name);
-    swap.file = name;
-    swap.medium = sim::SwapMedium::File;
-    return true;
-}
-
-namespace {
 
 // Frees the XMS block, or deletes the file and gives its room back.
 void Release(bool saved) {
@@ -95,10 +53,53 @@ bool Save() {
 
 }  // namespace
 
-int16_t SwapExecRaw(uint16_t) {
-    const sim::SwapState& swap = M().swap;
-    if (swap.medium != sim::SwapMedium::None && !Save()) Release(false);
-    const int16_t code = Exec(execPath, execTail);
+uint16_t SwapImageBytes() { return M().swap.imageBytes; }
+
+bool SwapToXms(uint16_t kilobytes) {
+    sim::SwapState& swap = M().swap;
+    if (!swap.xmsPresent || kilobytes > swap.xmsFreeKilobytes) return false;
+    swap.xmsFreeKilobytes = static_cast<uint16_t>(swap.xmsFreeKilobytes - kilobytes);
+    swap.xmsKilobytes = kilobytes;
+    swap.medium = sim::SwapMedium::Xms;
+    return true;
+}
+
+bool SwapToFile(const char* directory) {
+    ARENA_CHECK(std::string(directory).size() <= SwapDirectoryMax);
+    sim::SwapState& swap = M().swap;
+    const std::string path = Upper(directory);
+    if (path.size() < 3 || path[1] != ':' || path.back() != '\\') return false;
+    if (swap.directories.count(path) == 0) return false;      // path not found
+    if (swap.readOnlyDrives.count(static_cast<uint8_t>(path[0] - 'A'))) return false;
+    const std::string name = path + "SWAP" + std::to_string(swap.filesMade.size());
+    swap.filesMade.push_back(name);
+    swap.files.insert(name);
+    swap.file = name;
+    swap.medium = sim::SwapMedium::File;
+    return true;
+}
+
+// INT 21h AX=4B00h with the strings as the resident part holds them: the
+// rest saved, the call recorded (with the medium the rest is in, none after
+// a failed save), then the test's child run; the medium given up after it.
+int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
+                 SwapMedium medium) {
+    sim::Machine& m = M();
+    ARENA_CHECK(medium == m.swap.medium);
+    char path[ExecPathBytes];
+    uint8_t tail[ExecTailBytes];
+    std::copy(asciizPath, asciizPath + ExecPathBytes, path);
+    std::copy(commandTail, commandTail + ExecTailBytes, tail);
+    if (m.swap.medium != sim::SwapMedium::None && !Save()) Release(false);
+    sim::ExecCall call{std::string(path, strnlen(path, ExecPathBytes)),
+                       std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
+                       PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
+                       m.swap.medium, m.swap.file, ownEnvironment};
+    m.execCalls.push_back(call);
+    int16_t code;
+    if (tail[0] > ExecTailMax || tail[1 + tail[0]] != '\r') code = 1;
+    else if (!m.child) code = 2;  // file not found
+    else code = m.child(call);
     Release(true);
     return code;
 }

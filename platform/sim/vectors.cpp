@@ -1,12 +1,11 @@
 // The runtime's and the console's interrupt hooks on the simulated machine:
 // each hook writes a handler address into the vector table at 0000:0000 and
 // keeps the old vector, so tests can see that every way out restores it.
-#include <cassert>
-
 #include "platform/memory.h"
 #include "platform/vectors.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/vectors.h"
+#include "platform/check.h"
 
 namespace {
 
@@ -16,8 +15,7 @@ struct SavedVector {
     uint16_t segment;
 };
 
-const int MaxSavedVectors = 8;
-SavedVector saved[MaxSavedVectors];
+SavedVector saved[MaxHookedVectors];
 int savedCount = 0;
 
 }  // namespace
@@ -25,7 +23,8 @@ int savedCount = 0;
 namespace sim {
 
 void HookVector(uint8_t number) {
-    assert(savedCount < MaxSavedVectors);
+    ARENA_CHECK(savedCount < MaxHookedVectors);
+    if (savedCount == MaxHookedVectors) return;
     uint16_t at = static_cast<uint16_t>(number * 4);
     saved[savedCount++] = {number, PeekWord(0, at), PeekWord(0, static_cast<uint16_t>(at + 2))};
     PokeWord(0, at, static_cast<uint16_t>(0x1000 + number));

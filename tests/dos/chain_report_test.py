@@ -1,5 +1,6 @@
-"""ARENA.COM's chain report on DOSBox and on FreeDOS, judged line by line
-against a memory dump that MDUMP.COM took in the same session just before."""
+"""ARENA.COM's chain report on DOSBox, on FreeDOS and on DOSBox-X, judged
+line by line against a memory dump that MDUMP.COM took in the same session
+just before."""
 
 import math
 import os
@@ -94,15 +95,25 @@ class EnvironmentModeCase:
         self.assertEqual(lines[-1], judge.SIGN_OFF)
 
 
+class DosBoxXChainReport(ChainReportCase, unittest.TestCase):
+    system = rig.DOSBOXX
+
+
 class DosBoxEnvironmentMode(EnvironmentModeCase, unittest.TestCase):
+    system = rig.DOSBOX
+
     def test_heading_and_sign_off(self):
         # Enter after one second, EXIT to the temporary shell a second later.
         lines = ['KEYFEED +18 ENTER +18 "exit" ENTER']
         lines += dump_then("ARENA.COM FOO >ARG.TXT", "ARG.RC")
-        run = rig.run_dosbox(lines, {"ARENA.COM": rig.arena_com(),
+        run = rig.run(self.system, lines, {"ARENA.COM": rig.arena_com(),
                                      "MDUMP.COM": rig.helper("mdump"),
                                      "KEYFEED.COM": rig.helper("keyfeed")})
         self.check(run, run.files["ARG.TXT"])
+
+
+class DosBoxXEnvironmentMode(DosBoxEnvironmentMode):
+    system = rig.DOSBOXX
 
 
 class FreeDosEnvironmentMode(EnvironmentModeCase, unittest.TestCase):

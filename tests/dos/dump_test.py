@@ -85,15 +85,17 @@ class DumpOfFreeDos(unittest.TestCase):
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(out, self.report)
 
-    def test_without_the_psp_only_the_heading_and_sign_off_differ(self):
+    def test_without_the_psp_only_the_heading_differs(self):
+        # With no program name to read, the sign-off names ARENA, as
+        # ARENA.COM's own does.
         code, out, err = arena_dump(self.dump_path)
         self.assertEqual((code, err), (0, ""))
         heading, body = self.report.split(b"\r\n\r\n", 1)
+        self.assertTrue(body.endswith(b".\r\nARENA v1.00 Written Jan 17 1996\r\n"), body[-100:])
         self.assertEqual(out, b"\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n"
                               b"===============================\r\n"
                               b"No PSP given (--psp SEG): PrefixSeg, its parent and environment"
-                              b" not shown.\r\n\r\n" +
-                         body.replace(b"\r\nARENA v1.00", b"\r\n v1.00"))
+                              b" not shown.\r\n\r\n" + body)
 
     def test_utf8_output_reads_as_the_report(self):
         code, out, err = arena_dump(self.dump_path, "--utf8", "--psp",
@@ -103,6 +105,13 @@ class DumpOfFreeDos(unittest.TestCase):
         # Zero bytes of the owner names show as blanks; the rest is the
         # report as code page 437 reads it.
         self.assertEqual(text, self.report.replace(b"\0", b" ").decode("cp437"))
+
+
+@unittest.skip("the dump is the whole first MiB saved from outside while ARENA waits (QEMU's "
+               "monitor); the DOSBox-X runner hands back its drive only")
+class DumpOfDosBoxX(unittest.TestCase):
+    def test_needs_a_dump_from_outside(self):
+        pass
 
 
 if __name__ == "__main__":

@@ -145,15 +145,56 @@ def program_psp(dump):
 
 def own_environment(dump, psp):
     """The environment block that DOS gave the program when it loaded it:
-    the block right below the program's own, owned by it as well."""
+    the block right below the program's own, owned by it as well.  While
+    the temporary shell runs with the program swapped out, the program has
+    given that block back to DOS, and the shell's copy or the shell's own
+    environment may lie at its start: then its place is the lowest of the
+    blocks right below the program's that are free or belong to the
+    program or to its children."""
     blocks = judge.dump_chain(dump)
-    below = None
-    for index, block in enumerate(blocks):
-        if block.linear == (psp - 1) * 16 and index:
-            below = blocks[index - 1]
-    if below is None or below.owner != psp:
+    index = next((n for n, block in enumerate(blocks)
+                  if block.linear == (psp - 1) * 16 and n), None)
+    if index is None:
         raise judge.JudgeError("no environment block of PSP %04X below its block" % psp)
-    return below.linear // 16 + 1
+    if blocks[index - 1].owner == psp and not own_environment_away(
+            dump, psp, blocks[index - 1].linear // 16 + 1):
+        return blocks[index - 1].linear // 16 + 1
+    start = index
+    while start > 0 and (blocks[start - 1].owner in (0, psp)
+                         or dump.word(blocks[start - 1].owner, 0x16) == psp):
+        start -= 1
+    if start == index:
+        raise judge.JudgeError("no environment block of PSP %04X below its block" % psp)
+    return blocks[start].linear // 16 + 1
+
+
+def own_environment_away(dump, psp, segment):
+    """Whether the program's environment block at SEGMENT is back with DOS
+    (the temporary shell runs with the program swapped out): in place, it
+    is the program's and ends where the program's own block begins."""
+    return dump.word(segment - 1, 1) != psp or segment + dump.word(segment - 1, 3) != psp - 1
+
+
+def own_entries(dump, psp, segment):
+    """The strings of the program's environment block at SEGMENT.  While
+    it is back with DOS, its strings wait with the program's rest; the
+    copy that the PSP's word names then holds them, but for PROMPT, which
+    is left out on both sides: (strings, whether PROMPT was left out)."""
+    if not own_environment_away(dump, psp, segment):
+        return strings(dump, segment)[0], False
+    return without_prompt(strings(dump, dump.word(psp, 0x2C))[0]), True
+
+
+def without_prompt(entries):
+    return [entry for entry in entries if find([entry], b"PROMPT") is None]
+
+
+def own_capacity(dump, psp, segment):
+    """The bytes of the program's environment block at SEGMENT: it ends
+    where the program's own block begins, also while it is back with DOS."""
+    if not own_environment_away(dump, psp, segment):
+        return capacity(dump, segment)
+    return (psp - 1 - segment) * 16
 
 
 def master_environment(dump, psp):
@@ -175,7 +216,7 @@ class Expected:
         self.root = root_header(dump, psp)[:2]
         self.master_segment, self.master, master_used = master_environment(dump, psp)
         self.before = list(before)
-        self.room = capacity(dump, current)
+        self.room = own_capacity(dump, psp, current)
         self.after, self.changed = edited(self.before, name, new_value, self.room)
         self.lines = judge.heading(dump, judge.ENVIRONMENT_TITLE, psp, current)
         self.lines += [b"The master (root) Memory Control Block is at %04X:%04X." % self.root,

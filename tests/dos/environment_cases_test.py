@@ -1,16 +1,16 @@
-"""The cases of environment mode that matter, on DOSBox and on FreeDOS in
-QEMU, one boot each, every run judged against a memory dump of the same
+"""The cases of environment mode that matter, on DOSBox, on FreeDOS in
+QEMU and on DOSBox-X, one boot each, every run judged against a memory dump of the same
 boot: a variable in neither environment, a single argument (delete), a
 lower-case name beside the upper-case one, a value over 127 characters,
 no room in the program's own block, a run from a secondary shell (its own
 environment is then no copy of the master), no COMSPEC in the master
 environment, and (FreeDOS) output redirected to a file while Enter comes
-from QEMU's keyboard.  On DOSBox every run's output goes to a file.
+from QEMU's keyboard.  On the DOSBoxes every run's output goes to a file.
 
 The temporary shell is a stand-in that saves the environment block it
-received: SHELLDMP.COM on DOSBox, which also dumps memory while the
+received: SHELLDMP.COM on the DOSBoxes, which also dumps memory while the
 program waits for it, ENVSAVE.COM on FreeDOS, whose memory the QEMU
-monitor saves while the Enter prompt waits.  On DOSBox the run without
+monitor saves while the Enter prompt waits.  On the DOSBoxes the run without
 COMSPEC has no shell: MDUMP.COM dumps memory just before it, and gets the
 same PSP and environment block.
 """
@@ -135,8 +135,10 @@ class CasesOnDos:
         for key, result in self.results.items():
             if result.during:
                 with self.subTest(key):
-                    self.assertEqual(env_judge.strings(result.dump, result.current)[0],
-                                     result.expected.after)
+                    entries, away = env_judge.own_entries(result.dump, result.psp,
+                                                          result.current)
+                    after = result.expected.after
+                    self.assertEqual(entries, env_judge.without_prompt(after) if away else after)
 
     def test_a_variable_in_neither_environment_shows_empty_quotes(self):
         lines = self.lines("NEITHER")
@@ -221,7 +223,7 @@ class DosBoxCases(CasesOnDos, unittest.TestCase):
             if case.shell:
                 lines += ["REN ENV.BIN ENV%d.BIN" % n, "REN MEM.BIN MEM%d.BIN" % n]
             lines += case.cleanup
-        run = rig.run_dosbox(lines, files, timeout=120)
+        run = rig.run(cls.system, lines, files, timeout=120)
         cls.results = {}
         for n, case in enumerate(table):
             result = Result()
@@ -230,6 +232,16 @@ class DosBoxCases(CasesOnDos, unittest.TestCase):
             result.env = run.files.get("ENV%d.BIN" % n)
             cls.judge(case, result, judge.Dump(run.files["MEM%d.BIN" % n]), case.shell)
             cls.results[case.key] = result
+
+
+class DosBoxXCases(DosBoxCases):
+    system = rig.DOSBOXX
+
+    @unittest.skip("DOSBox-X gives every program an environment block of 1,152 bytes, and its "
+                   "shell's environment takes about 700 bytes of strings: no command line fills "
+                   "the program's block (the NOROOM run is still judged line by line)")
+    def test_no_room_in_the_own_block_rings_and_leaves_it_unchanged(self):
+        pass
 
 
 class FreeDosCases(CasesOnDos, unittest.TestCase):

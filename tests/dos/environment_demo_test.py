@@ -8,7 +8,7 @@ and in the temporary shell SET > A:\\SET.TXT and EXIT.  MDUMP.COM dumps
 memory before the run (it gets the same PSP and environment block as
 ARENA.COM), the QEMU monitor while the Enter prompt waits.
 
-DOSBox: KEYFEED.COM types the wrong key and Enter, the output goes to a
+DOSBox and DOSBox-X: KEYFEED.COM types the wrong key and Enter, the output goes to a
 file, and SHELLDMP.COM stands in for the interpreter: it saves the
 environment block it received and dumps memory while ARENA.COM waits for
 it inside the exec call.
@@ -65,7 +65,9 @@ class WholeRun:
 
     def test_the_own_environment_holds_what_after_shows(self):
         self.assertTrue(self.expected.changed)
-        self.assertEqual(env_judge.strings(self.during, self.current)[0], self.expected.after)
+        entries, away = env_judge.own_entries(self.during, self.psp, self.current)
+        after = env_judge.without_prompt(self.expected.after) if away else self.expected.after
+        self.assertEqual(entries, after)
 
     def test_the_spinner_turns_until_enter_and_the_banner_follows(self):
         self.assertGreaterEqual(len(self.spinner), self.least_turns)
@@ -142,7 +144,7 @@ class DosBoxWithAStandIn(WholeRun, unittest.TestCase):
         lines = MASTER_SET + ["SET COMSPEC=C:\\SHELLDMP.COM", 'KEYFEED +27 "x" +27 ENTER',
                               "MDUMP.COM BEFORE.BIN >OUT.TXT", COMMAND + " >OUT.TXT"]
         lines += rig.exit_code_lines("RC.TXT") + ["SET >AFTER.TXT"]
-        run = rig.run_dosbox(lines, files, timeout=90)
+        run = rig.run(cls.system, lines, files, timeout=90)
         cls.files = run.files
         cls.output = run.files["OUT.TXT"]
         cls.before = judge.Dump(run.files["BEFORE.BIN"])
@@ -159,13 +161,20 @@ class DosBoxWithAStandIn(WholeRun, unittest.TestCase):
         self.assertIn(b"\0NAME=two words\0", received)
         self.assertTrue(received.endswith(b"\0PROMPT=[ARENA] $P$G\0\0"), received[-40:])
         self.assertEqual(received, self.expected.child_environment())
-        # The program's PSP names the copy while the child runs.
+        # The program's PSP names the copy while the child runs: a block of
+        # its own, or the place of the program's environment while that is
+        # back with DOS.
         copy = self.during.word(self.psp, 0x2C)
-        self.assertNotEqual(copy, self.current)
+        if copy == self.current:
+            self.assertTrue(env_judge.own_environment_away(self.during, self.psp, copy))
         self.assertEqual(self.during.bytes_at(copy, 0, len(received)), received)
 
     def test_nothing_but_the_banner_between_the_wait_and_the_code(self):
         self.assertEqual(self.rest, b"\r\n" + env_judge.BANNER + env_judge.closing(0))
+
+
+class DosBoxXWithAStandIn(DosBoxWithAStandIn):
+    system = rig.DOSBOXX
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-"""Fault runs of ARENA.COM on FreeDOS in QEMU, all in one boot:
+"""Fault runs of ARENA.COM on FreeDOS in QEMU and on DOSBox-X, all in one
+boot per system:
 
 1. the chain report redirected to B:, a small floppy that mtools filled up
    to its last cluster: the runtime's error report and exit code 101;
@@ -7,8 +8,10 @@
 
 Around each run VSTATE saves the vectors 09h, 1Bh, 1Ch, 23h and 24h, the
 BIOS cursor type word and the largest free block; after the run they must
-be what they were before it.  Standard error goes to COM1 through CTTY,
-where the runtime's report can be read.
+be what they were before it.  On FreeDOS standard error goes to COM1
+through CTTY, where the runtime's report can be read, and Enter comes
+through QEMU's keyboard; on DOSBox-X, STDERR.COM sends it to a file, B:
+is a floppy image that IMGMOUNT mounts, and KEYFEED types Enter.
 """
 
 import os
@@ -45,30 +48,13 @@ def nearly_full_floppy(path):
         raise rig.RigError("B: has %d bytes free, not %d" % (left, ROOM))
 
 
-class FreeDosFaults(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        files = {"ARENA.COM": rig.arena_com(), "VSTATE.COM": rig.helper("vstate"),
-                 "CURSOR.COM": rig.helper("cursor")}
-        lines = ["SET PROMPT=$P$G", "ARENA >FULL.TXT"]
-        # 1: the disk fills up under the report.
-        lines += ["VSTATE S1A.TXT", "CTTY COM1", "ECHO RUN1", "ARENA >B:OUT.TXT"]
-        lines += rig.exit_code_lines("RC1.TXT")
-        lines += ["ECHO END1", "CTTY CON", "VSTATE S1B.TXT"]
-        # 2: no COMSPEC; 3: an interpreter that does not exist.
-        for n, comspec in ((2, ""), (3, "A:\\NOSUCH.COM")):
-            lines += ["SET COMSPEC=%s" % comspec, "VSTATE S%dA.TXT" % n, "ECHO RUN%d >COM1" % n,
-                      "ARENA NAME VALUE >COM1"]
-            lines += rig.exit_code_lines("RC%d.TXT" % n)
-            lines += ["VSTATE S%dB.TXT" % n, "SET COMSPEC=A:\\COMMAND.COM"]
-        # VSTATE reads the live cursor word: a shape set on purpose shows.
-        lines += ["CURSOR 0D0E >NUL", "VSTATE S4.TXT", "CURSOR 0607 >NUL"]
-        turning = env_judge.TURNING
-        steps = [("RUN2", []), (turning, ["ret"]), ("RUN3", []), (turning, ["ret"])]
-        cls.dos = rig.run_freedos(lines, files, timeout=120, steps=steps,
-                                  second_disk=nearly_full_floppy)
-        cls.full_disk_output = cls.dos.files.get("B:OUT.TXT")
-        cls.serial = cls.dos.serial
+class FaultsCase:
+    """Set by setUpClass: DOS (the run), SERIAL (RUNn and ENDn marks with
+    each run's output, or standard error for run 1, between them) and
+    FULL_DISK_OUTPUT (what B:OUT.TXT holds)."""
+    dos = None
+    serial = None
+    full_disk_output = None
 
     def section(self, start, end):
         text = self.serial
@@ -108,6 +94,72 @@ class FreeDosFaults(unittest.TestCase):
         self.assertEqual(rig.exit_code(self.dos.files, "RC3.TXT"), 0)
         self.assertStateKept(3)
 
+
+class FreeDosFaults(FaultsCase, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        files = {"ARENA.COM": rig.arena_com(), "VSTATE.COM": rig.helper("vstate"),
+                 "CURSOR.COM": rig.helper("cursor")}
+        lines = ["SET PROMPT=$P$G", "ARENA >FULL.TXT"]
+        # 1: the disk fills up under the report.
+        lines += ["VSTATE S1A.TXT", "CTTY COM1", "ECHO RUN1", "ARENA >B:OUT.TXT"]
+        lines += rig.exit_code_lines("RC1.TXT")
+        lines += ["ECHO END1", "CTTY CON", "VSTATE S1B.TXT"]
+        # 2: no COMSPEC; 3: an interpreter that does not exist.
+        for n, comspec in ((2, ""), (3, "A:\\NOSUCH.COM")):
+            lines += ["SET COMSPEC=%s" % comspec, "VSTATE S%dA.TXT" % n, "ECHO RUN%d >COM1" % n,
+                      "ARENA NAME VALUE >COM1"]
+            lines += rig.exit_code_lines("RC%d.TXT" % n)
+            lines += ["VSTATE S%dB.TXT" % n, "SET COMSPEC=A:\\COMMAND.COM"]
+        # VSTATE reads the live cursor word: a shape set on purpose shows.
+        lines += ["CURSOR 0D0E >NUL", "VSTATE S4.TXT", "CURSOR 0607 >NUL"]
+        turning = env_judge.TURNING
+        steps = [("RUN2", []), (turning, ["ret"]), ("RUN3", []), (turning, ["ret"])]
+        cls.dos = rig.run_freedos(lines, files, timeout=120, steps=steps,
+                                  second_disk=nearly_full_floppy)
+        cls.full_disk_output = cls.dos.files.get("B:OUT.TXT")
+        cls.serial = cls.dos.serial
+
+
+class DosBoxXFaults(FaultsCase, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with tempfile.TemporaryDirectory(prefix="arena-faults-") as tmp:
+            image = os.path.join(tmp, "B.IMG")
+            nearly_full_floppy(image)
+            with open(image, "rb") as f:
+                floppy = f.read()
+        files = {"ARENA.COM": rig.arena_com(), "VSTATE.COM": rig.helper("vstate"),
+                 "CURSOR.COM": rig.helper("cursor"), "STDERR.COM": rig.helper("stderr"),
+                 "KEYFEED.COM": rig.helper("keyfeed"), "B.IMG": floppy}
+        # Resident before the first state: an Enter every half second.
+        lines = ["SET PROMPT=$P$G", "IMGMOUNT B C:\\B.IMG -t floppy >NUL",
+                 "KEYFEED +9 ENTER *60"]
+        # The report as run 1 makes it, under STDERR.COM as well.
+        lines += ["C:\\STDERR.COM C:\\ERR0.TXT C:\\ARENA.COM >FULL.TXT"]
+        # 1: the disk fills up under the report.
+        lines += ["VSTATE S1A.TXT", "C:\\STDERR.COM C:\\ERR1.TXT C:\\ARENA.COM >B:OUT.TXT"]
+        lines += rig.exit_code_lines("RC1.TXT")
+        lines += ["VSTATE S1B.TXT"]
+        # 2: no COMSPEC; 3: an interpreter that does not exist.
+        for n, comspec in ((2, ""), (3, "C:\\NOSUCH.COM")):
+            lines += ["SET COMSPEC=%s" % comspec, "VSTATE S%dA.TXT" % n,
+                      "ARENA NAME VALUE >OUT%d.TXT" % n]
+            lines += rig.exit_code_lines("RC%d.TXT" % n)
+            lines += ["VSTATE S%dB.TXT" % n, "SET COMSPEC=Z:\\COMMAND.COM"]
+        lines += ["CURSOR 0D0E >NUL", "VSTATE S4.TXT", "CURSOR 0607 >NUL"]
+        cls.dos = rig.run_dosboxx(lines, files, timeout=120)
+        with tempfile.TemporaryDirectory(prefix="arena-faults-") as tmp:
+            image = os.path.join(tmp, "B.IMG")
+            with open(image, "wb") as f:
+                f.write(cls.dos.files["B.IMG"])
+            out = os.path.join(tmp, "OUT.TXT")
+            subprocess.run(["mcopy", "-n", "-i", image, "::OUT.TXT", out], check=True, timeout=60)
+            with open(out, "rb") as f:
+                cls.full_disk_output = f.read()
+        files = cls.dos.files
+        cls.serial = (b"RUN1" + files["ERR1.TXT"] + b"END1" + b"RUN2" + files["OUT2.TXT"]
+                      + b"RUN3" + files["OUT3.TXT"])
 
 if __name__ == "__main__":
     unittest.main()

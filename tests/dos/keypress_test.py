@@ -1,5 +1,5 @@
 """The Enter prompt of ARENA.COM NAME VALUE on real DOS, keys typed by
-KEYFEED on DOSBox and through QEMU's keyboard on FreeDOS.  One session
+KEYFEED on the DOSBoxes and through QEMU's keyboard on FreeDOS.  One session
 has two runs, other keys and then Enter, and Enter with the cursor hidden
 before; Ctrl-Break has a session of its own.  COMSPEC names CURSOR.COM,
 so the temporary shell shows the cursor shape the wait left behind;
@@ -43,7 +43,7 @@ class Session:
     each run's standard output."""
 
     def __init__(self, system, runs, timeout):
-        dosbox = system == rig.DOSBOX
+        dosbox = system != rig.FREEDOS
         drive = "C:" if dosbox else "A:"
         files = {"ARENA.COM": rig.arena_com(), "CURSOR.COM": rig.helper("cursor"),
                  "VECTOR.COM": rig.helper("vector"), "KEYFEED.COM": rig.helper("keyfeed")}
@@ -64,7 +64,7 @@ class Session:
             lines.append("CURSOR >SHAPE%d.TXT" % n)
         lines.append("VECTOR 1B >VECTOR9.TXT")
         if dosbox:
-            self.dos = rig.run_dosbox(lines, files, timeout=timeout)
+            self.dos = rig.run(system, lines, files, timeout=timeout)
             self.outputs = {n: self.dos.files["OUT%d.TXT" % n] for n in runs}
         else:
             self.dos = rig.run_freedos(lines, files, timeout=timeout, steps=script)
@@ -106,10 +106,10 @@ class KeypressCase:
     def test_other_keys_are_beeped_at_and_only_enter_ends_the_wait(self):
         self.assertEqual(self.session.code(1), 0)
         drawn, after = spinner_run(self.session.outputs[1])
-        # DOSBox: Enter comes 43 ticks (2.4 s) after the start, F1 at 25
+        # The DOSBoxes: Enter comes 43 ticks (2.4 s) after the start, F1 at 25
         # and x at 19, and the type-ahead Enter is there at once.  FreeDOS:
         # 21 turns passed after x and after F1 before Enter was pressed.
-        self.assertGreaterEqual(len(drawn), 30 if self.system == rig.DOSBOX else 42)
+        self.assertGreaterEqual(len(drawn), 30 if self.system != rig.FREEDOS else 42)
         # The temporary shell ran after the wait.
         self.assertTrue(after.startswith(b"\r\n\xc9\xcd\xcd\xb5 DOS Shell "), after[:40])
 
@@ -135,6 +135,10 @@ class KeypressCase:
 
 class DosBoxKeypress(KeypressCase, unittest.TestCase):
     system = rig.DOSBOX
+
+
+class DosBoxXKeypress(KeypressCase, unittest.TestCase):
+    system = rig.DOSBOXX
 
 
 class FreeDosKeypress(KeypressCase, unittest.TestCase):

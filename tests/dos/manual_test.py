@@ -1,5 +1,5 @@
 """doc/ARENA.TXT is a DOS text file: code page 437, CR LF line ends, lines
-of at most 80 columns, and it covers what the program prints."""
+of at most 79 columns, and it covers what the program prints."""
 
 import os
 import re
@@ -24,9 +24,11 @@ class Manual(unittest.TestCase):
             self.assertNotIn(b"\r", line, "line %d has a lone CR" % number)
             self.assertNotIn(b"\n", line, "line %d has a lone LF" % number)
 
-    def test_lines_fit_in_80_columns(self):
+    def test_lines_fit_in_79_columns(self):
+        # A line of 80 fills the screen's row: TYPE on FreeDOS then shows
+        # its line end as an empty row.
         for number, line in enumerate(self.lines, 1):
-            self.assertLessEqual(len(line), 80, "line %d: %r" % (number, line))
+            self.assertLessEqual(len(line), 79, "line %d: %r" % (number, line))
 
     def test_text_is_code_page_437_without_control_bytes(self):
         # Tabs, zero bytes, Ctrl-Z and the glyph bytes below 20h would show

@@ -1,9 +1,11 @@
 """tools/package.py builds ARENA.ZIP; unpacked at the root of a second
-disk beside the FreeDOS boot floppy, BIN\\ARENA.COM runs from there.  The
+disk beside the FreeDOS boot floppy, BIN\\ARENA.COM runs from there and
+DOS reads the manual and the licence through the tree's 8.3 names.  The
 floppy has no unzip program, so the archive is unpacked on the host and
-the tree copied over; it needs a 2.88 MB disk."""
+the tree copied over."""
 
 import functools
+import io
 import os
 import shutil
 import subprocess
@@ -14,7 +16,8 @@ import zipfile
 
 from dosrig import rig
 
-FIXED = ("APPINFO/ARENA.LSM", "BIN/ARENA.COM", "DOC/ARENA/ARENA.TXT")
+FIXED = ("APPINFO/ARENA.LSM", "BIN/ARENA.COM", "DOC/ARENA/ARENA.TXT", "DOC/ARENA/LICENSE.TXT")
+SOURCES = "SOURCE/ARENA/SOURCES.ZIP"
 
 
 class Package(unittest.TestCase):
@@ -43,7 +46,7 @@ class Package(unittest.TestCase):
             return f.read()
 
     def test_the_archive_holds_program_manual_metadata_and_sources(self):
-        self.assertEqual(self.names[:3], list(FIXED))
+        self.assertEqual(self.names, list(FIXED) + [SOURCES])
         self.assertEqual(self.unpacked("BIN/ARENA.COM"), self.com)
         with open(os.path.join(rig.REPO, "doc", "ARENA.TXT"), "rb") as f:
             self.assertEqual(self.unpacked("DOC/ARENA/ARENA.TXT"), f.read())
@@ -52,11 +55,12 @@ class Package(unittest.TestCase):
         # The tests' FreeDOS boot floppy is FreeDOS's own, not a source.
         self.assertIn("dosrig/freedos-boot.img", tracked)
         tracked.remove("dosrig/freedos-boot.img")
-        self.assertEqual(sorted(self.names[3:]), sorted("SOURCE/ARENA/" + n for n in tracked))
-        self.assertIn("SOURCE/ARENA/front/run_sequence.cpp", self.names)
-        for name in tracked:
-            with open(os.path.join(rig.REPO, name), "rb") as f:
-                self.assertEqual(self.unpacked("SOURCE/ARENA/" + name), f.read(), name)
+        with zipfile.ZipFile(io.BytesIO(self.unpacked(SOURCES))) as sources:
+            self.assertEqual(sorted(sources.namelist()), sorted(tracked))
+            self.assertIn("front/run_sequence.cpp", sources.namelist())
+            for name in tracked:
+                with open(os.path.join(rig.REPO, name), "rb") as f:
+                    self.assertEqual(sources.read(name), f.read(), name)
 
     def test_the_lsm_is_in_the_usual_form(self):
         lsm = self.unpacked("APPINFO/ARENA.LSM")
@@ -70,6 +74,7 @@ class Package(unittest.TestCase):
                 fields[name] = value.strip()
         self.assertEqual(fields["Title"], "ARENA")
         self.assertEqual(fields["Version"], "1.00")
+        self.assertEqual(fields["Copying-policy"], "MIT")
         self.assertRegex(fields["Entered-date"], r"^\d{4}-\d\d-\d\d$")
         for name in ("Description", "Keywords", "Author", "Platform", "Copying-policy"):
             self.assertTrue(fields.get(name), name)
@@ -88,12 +93,14 @@ class Package(unittest.TestCase):
             if not name.endswith("/"):
                 files["B:" + name] = self.unpacked(name)
         lines = (["B:\\BIN\\ARENA.COM > A:\\PKG.TXT"] + rig.exit_code_lines("RC.TXT") +
-                 ["COPY B:\\DOC\\ARENA\\ARENA.TXT A:\\DOC.TXT > NUL"])
+                 ["COPY B:\\DOC\\ARENA\\ARENA.TXT A:\\DOC.TXT > NUL",
+                  "COPY B:\\DOC\\ARENA\\LICENSE.TXT A:\\LIC.TXT > NUL"])
         run = rig.run_freedos(lines, files, timeout=90,
                               second_disk=functools.partial(rig.empty_floppy, kilobytes=2880))
         report = run.file("PKG.TXT")
         code = rig.exit_code(run.files, "RC.TXT")
         manual = run.file("DOC.TXT")
+        licence = run.file("LIC.TXT")
         self.assertEqual(code, 0)
         self.assertTrue(report.startswith(b"\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n"), report[:200])
         self.assertIn(b"\r\nMCB Block #  1: Address ", report)
@@ -101,6 +108,7 @@ class Package(unittest.TestCase):
                                  rb"ARENA v1\.00 Written Jan 17 1996\r\n$")
         # DOS reads the manual through the tree's folders.
         self.assertEqual(manual, self.unpacked("DOC/ARENA/ARENA.TXT"))
+        self.assertEqual(licence, self.unpacked("DOC/ARENA/LICENSE.TXT"))
 
 
 if __name__ == "__main__":

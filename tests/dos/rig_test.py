@@ -1,4 +1,4 @@
-"""The rig itself on both systems: exit codes through the batch ladder,
+"""The rig itself on the three systems: exit codes through the batch ladder,
 files in and out, keys typed by KEYFEED.COM and through QEMU's monitor,
 memory saved by it, the outer timeout, and no trace left in the temporary
 directory."""
@@ -77,15 +77,32 @@ class DosBoxRig(RigCase, unittest.TestCase):
     system = rig.DOSBOX
 
 
+class DosBoxXRig(RigCase, unittest.TestCase):
+    system = rig.DOSBOXX
+
+    def test_settings_reach_the_machine(self):
+        files = {"XMSFREE.COM": rig.helper("xmsfree")}
+        default = self.run_dos(["XMSFREE >XMS.TXT"], files)
+        self.assertRegex(default.files["XMS.TXT"], rb"^[0-9A-F]{4}\r\n$")
+        off = rig.run(self.system, ["XMSFREE >XMS.TXT"], files, settings="[dos]\nxms=false\n")
+        self.assertEqual(off.files["XMS.TXT"], b"NONE\r\n")
+
+    def test_small_files_arrive_with_their_own_length(self):
+        # Node's small Buffers share one pool; a file of a few bytes must
+        # not reach the drive padded.
+        run = self.run_dos(["COPY ONE.BIN TWO.BIN >NUL"], {"ONE.BIN": b"xyz"})
+        self.assertEqual(run.files["TWO.BIN"], b"xyz")
+
+
 class FreeDosRig(RigCase, unittest.TestCase):
     system = rig.FREEDOS
 
     def test_keys_are_typed_after_their_prompt(self):
         lines = ["ECHO first >COM1", "GETKEY"] + rig.exit_code_lines("K1.TXT")
         lines += ["ECHO second >COM1", "GETKEY"] + rig.exit_code_lines("K2.TXT")
-        # KEYS, the older name of STEPS, with plain lists of key names.
+        # Steps with plain lists of key names.
         run = rig.run_freedos(lines, {"GETKEY.COM": rig.helper("getkey")},
-                              keys=[("first", ["shift-a"]), ("second", ["ret"])])
+                              steps=[("first", ["shift-a"]), ("second", ["ret"])])
         self.assertEqual(rig.exit_code(run.files, "K1.TXT"), ord("A"))
         self.assertEqual(rig.exit_code(run.files, "K2.TXT"), 13)
         self.assertEqual(run.serial, b"first \r\nsecond \r\n")
@@ -110,6 +127,17 @@ class FreeDosRig(RigCase, unittest.TestCase):
     def test_a_prompt_that_never_comes_fails_the_run(self):
         with self.assertRaises(rig.RigError):
             rig.run_freedos(["ECHO other >COM1"], steps=[("never", ["ret"])])
+
+    def test_a_machine_that_waits_for_a_step_that_never_comes_ends_early(self):
+        # GETKEY waits for the Enter of a step whose text never comes: the
+        # run ends after the step's wait, not after its timeout.
+        start = time.monotonic()
+        with self.assertRaises(rig.RigError) as raised:
+            rig.run_freedos(["ECHO other >COM1", "GETKEY"], {"GETKEY.COM": rig.helper("getkey")},
+                            timeout=120, steps=[("other", []), ("never", ["ret"])], step_wait=3)
+        self.assertNotIsInstance(raised.exception, rig.RigTimeout)
+        self.assertIn("never saw 'never' on COM1 within 3 s", str(raised.exception))
+        self.assertLess(time.monotonic() - start, 30)
 
     def test_the_second_disk_takes_what_the_floppy_cannot(self):
         # Two copies of 700 KB do not fit beside the system on the boot

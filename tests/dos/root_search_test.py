@@ -85,5 +85,12 @@ class DosBoxRootPastTheLimit(unittest.TestCase):
         self.assertGreater(len(expected), 7 * (BLOCKS + 2))
 
 
+@unittest.skip("DOSBox-X's first shell stands in the chain as block 2, naming itself as its "
+               "parent: no resident program can put 101 blocks ahead of the root there")
+class DosBoxXRootPastTheLimit(unittest.TestCase):
+    def test_the_case_does_not_arise(self):
+        pass
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -54,6 +54,12 @@ class ScreenView(unittest.TestCase):
         self.assertNotIn("\u2190[", text)
         self.assertEqual(lines[-3:], ["Shell() returned DOS code 0", SIGN_OFF, ""])
 
+    def test_a_percent_sign_reaches_the_program_as_typed(self):
+        # The arguments travel in a batch line, where a lone % would vanish.
+        text = run_arena("NAME", "50%", "x%%y")
+        self.assertPlainLines(text)
+        self.assertIn('\nAfter   : NAME="50% x%%y"\n', text)
+
     def test_the_chain_report_reads_as_its_bytes(self):
         text = run_arena()
         self.assertPlainLines(text)

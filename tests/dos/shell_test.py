@@ -26,7 +26,7 @@ class ShellCase:
             lines.append("SET COMSPEC=%s\\%s" % (cls.drive, interpreter))
             if n == 1:
                 lines.append("ENVSAVE OWN.BIN")
-            if cls.system == rig.DOSBOX:
+            if cls.system != rig.FREEDOS:
                 # Resident, and so before the first count of free memory: an
                 # Enter every half second for 30 s.  The wait discards those
                 # typed before it begins and takes the first that comes after.
@@ -37,9 +37,9 @@ class ShellCase:
             lines += rig.exit_code_lines("RC%d.TXT" % n)
             lines.append("MAXFREE >FREE%dB.TXT" % n)
         lines.append("SET COMSPEC=%s\\COMMAND.COM" % cls.drive)
-        if cls.system == rig.DOSBOX:
+        if cls.system != rig.FREEDOS:
             files["KEYFEED.COM"] = rig.helper("keyfeed")
-            cls.dos = rig.run_dosbox(lines, files, timeout=90)
+            cls.dos = rig.run(cls.system, lines, files, timeout=90)
             cls.outputs = [cls.dos.files["OUT1.TXT"], cls.dos.files["OUT2.TXT"]]
         else:
             turning = env_judge.TURNING
@@ -51,7 +51,7 @@ class ShellCase:
     @classmethod
     def output(cls, n):
         # FreeDOS: on COM1, where the rig watches for the Enter prompt.
-        return ">OUT%d.TXT" % n if cls.system == rig.DOSBOX else ">COM1"
+        return ">OUT%d.TXT" % n if cls.system != rig.FREEDOS else ">COM1"
 
     def test_the_child_gets_the_own_environment_with_the_variable_and_the_prompt_last(self):
         own = env_judge.list_strings(self.dos.files["OWN.BIN"])
@@ -80,6 +80,11 @@ class ShellCase:
 
 class DosBoxShell(ShellCase, unittest.TestCase):
     system = rig.DOSBOX
+    drive = "C:"
+
+
+class DosBoxXShell(ShellCase, unittest.TestCase):
+    system = rig.DOSBOXX
     drive = "C:"
 
 

@@ -3,10 +3,11 @@
 SWAPKID.COM (dosrig/tools/swapkid.asm) stands in for the shell: it reports
 the largest free block, how much of its parent's resident stack is in use
 and the first file in TEMP's directory, and, as the variable KID says,
-damages that file (CORRUPT) or stays resident (TSR).  One session per
-system and medium runs ARENA KID ... a few times and records around each
-run the XMS free size, the vectors ARENA hooks and the files in TEMP's
-directory.  The runs:
+damages that file (CORRUPT, SWAP), makes it read-only (RDONLY), waits for
+a key (WAIT) or stays resident (TSR).  One session per system and medium
+runs ARENA KID ... a few times and records around each run the XMS free
+size, the vectors ARENA hooks and the files in TEMP's directory.  The
+runs:
 
   1  KID NONE     the rest saved to XMS or a file in TEMP
   2  KID CORRUPT  the saved file damaged by the shell (file sessions)
@@ -14,11 +15,17 @@ directory.  The runs:
                   write-protected (DOSBox's Z:, a write-protected B: on
                   FreeDOS: the INT 24h handler fails the call) or full (a
                   full B: on FreeDOS); the shell runs with ARENA whole
+  5  KID SWAP     two unequal words of the saved file exchanged: a plain
+                  sum of the words would not see it (file sessions)
+  6  KID RDONLY   the saved file made read-only by the shell (FreeDOS,
+                  which does not delete a read-only file)
   4  KID TSR      the shell stays resident above the resident part (last:
                   it leaves memory taken)
 
-Runs 1 and 3 run under STKPEEK.COM, which finds in ARENA's freed memory
-how much of the resident stack the whole swap used, the reload included.
+Every run runs under STKPEEK.COM, which finds in ARENA's freed memory how
+much of the resident stack the whole swap used, the reload included, and
+the environment word ARENA's PSP was left with.  FreeDosDiskRemoved takes
+the disk that holds the saved file out while the shell runs.
 """
 
 import os
@@ -32,7 +39,8 @@ from dosrig import rig
 
 # ARENA's resident part, its environment and the copy: the target is that
 # the shell gets at most this much less than a program started from the
-# prompt.
+# prompt (a session's `target`; DOSBox-X, with its 1,152-byte environments,
+# is allowed 2,304).
 TARGET = 2048
 # A whole ARENA.COM costs the shell its block of about 20 KB.
 WHOLE_AT_LEAST = 17000
@@ -40,7 +48,9 @@ CANNOT = b"ARENA cannot come back: "
 NO_ROOM = CANNOT + b"the shell left a resident program above it\r\n"
 BAD_SUM = CANNOT + b"the saved part fails its check\r\n"
 CLOSING = b"\r\nShell() returned DOS code 0\r\n"
-STACK_BYTES = 256
+STACK_BYTES = 160
+# The runs that end with exit code 250.
+FAILING = (2, 4, 5)
 
 
 def report(data):
@@ -73,6 +83,7 @@ class SwapSession:
     second_disk = None
     second_readonly = False
     runs = ()       # which of the runs above the session makes
+    target = TARGET
     file = True     # the medium of run 1 is a file
 
     @classmethod
@@ -83,26 +94,24 @@ class SwapSession:
         files["ARENA.COM"] = rig.arena_com()
         lines = ["SET PROMPT=$P$G", "MD SWAPDIR", "SET TEMP=%s\\SWAPDIR" % d,
                  "SET COMSPEC=%s\\SWAPKID.COM" % d]
-        if cls.system == rig.DOSBOX:
+        if cls.system != rig.FREEDOS:
             # Resident before the first count: an Enter every half second.
             files["KEYFEED.COM"] = rig.helper("keyfeed")
             lines.append("KEYFEED +9 ENTER *60")
         lines += cls.state(0)
-        # From the prompt, under STKPEEK as runs 1 and 3 are.
+        # From the prompt, under STKPEEK as every run is.
         lines += ["%s\\STKPEEK.COM 100 %s\\SWAPKID.COM" % (d, d), "REN KID.TXT DIRECT.TXT"]
-        keys = []
+        steps = []
         for n in cls.runs:
-            kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR"}[n]
-            arena = "%s\\ARENA.COM KID %s" % (d, kid)
-            if n in (2, 4):
+            kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR", 5: "SWAP", 6: "RDONLY"}[n]
+            arena = "%s\\STKPEEK.COM %X %s\\ARENA.COM KID %s" % (d, resident_end(), d, kid)
+            if n in FAILING:
                 arena = "%s\\STDERR.COM %s\\ERR%d.TXT %s" % (d, d, n, arena)
-            else:
-                arena = "%s\\STKPEEK.COM %X %s" % (d, resident_end(), arena)
-            if cls.system == rig.DOSBOX:
+            if cls.system != rig.FREEDOS:
                 output = ">%s\\OUT%d.TXT" % (d, n)
             else:
                 lines.append("ECHO RUN%d >COM1" % n)
-                keys += [("RUN%d" % n, []), ("to continue... \\|/", ["ret"])]
+                steps += [("RUN%d" % n, []), ("to continue... \\|/", ["ret"])]
                 output = ">COM1"
             if n == 3:
                 lines += ["SET TEMP=%s\\NOSUCHD" % d, cls.other_drive]
@@ -110,16 +119,15 @@ class SwapSession:
             if n == 3:
                 lines.append(d)
             lines += rig.exit_code_lines("RC%d.TXT" % n)
-            lines += ["REN KID.TXT KID%d.TXT" % n, "SET TEMP=%s\\SWAPDIR" % d]
-            if n in (1, 3):
-                lines.append("REN STACK.TXT STACK%d.TXT" % n)
+            lines += ["REN KID.TXT KID%d.TXT" % n, "SET TEMP=%s\\SWAPDIR" % d,
+                      "REN STACK.TXT STACK%d.TXT" % n]
             lines += cls.state(n)
         lines.append("SET COMSPEC=%s\\COMMAND.COM" % d)
-        if cls.system == rig.DOSBOX:
-            cls.dos = rig.run_dosbox(lines, files, timeout=120, settings=cls.settings)
+        if cls.system != rig.FREEDOS:
+            cls.dos = rig.run(cls.system, lines, files, timeout=120, settings=cls.settings)
             cls.outputs = {n: cls.dos.files["OUT%d.TXT" % n] for n in cls.runs}
         else:
-            cls.dos = rig.run_freedos(lines, files, timeout=150, keys=keys,
+            cls.dos = rig.run_freedos(lines, files, timeout=150, steps=steps,
                                       second_disk=cls.second_disk,
                                       second_readonly=cls.second_readonly)
             cls.outputs = {}
@@ -141,6 +149,27 @@ class SwapSession:
     def kid(self, n):
         return report(self.dos.files["KID%d.TXT" % n])
 
+    def environment_word(self, n):
+        """The word 2Ch of ARENA's PSP as run N left it (STKPEEK)."""
+        lines = self.dos.files["STACK%d.TXT" % n].split(b"\r\n")
+        self.assertEqual(lines[1][:4], b"ENV ")
+        return int(lines[1][4:], 16)
+
+    def own_environment(self, n):
+        """The environment segment that run N's heading names."""
+        return int(re.search(rb"The environment segment is ([0-9A-F]{4})\r\n",
+                             self.outputs[n]).group(1), 16)
+
+    def expect_the_way_out(self, n, error):
+        """Run N ended with 250 and ERROR on standard error, after the
+        banner and nothing else of the program's; ARENA's own environment
+        had gone with the rest, so its PSP names none."""
+        self.assertEqual(rig.exit_code(self.dos.files, "RC%d.TXT" % n), 250)
+        self.assertEqual(self.dos.files["ERR%d.TXT" % n], error)
+        self.assertTrue(self.outputs[n].endswith(env_judge.BANNER))
+        self.assertEqual(self.environment_word(n), 0)
+        self.expect_nothing_left(n)
+
     def expect_nothing_left(self, n):
         """After run N: the XMS free size, the vectors and the cursor shape
         as before (the resident shell of run 4 changes the shape), no file
@@ -156,7 +185,7 @@ class SwapSession:
         kid = self.kid(1)
         shortfall = (self.direct["FREE"] - kid["FREE"]) * 16
         self.assertGreater(shortfall, 0)
-        self.assertLessEqual(shortfall, TARGET)
+        self.assertLessEqual(shortfall, self.target)
         # The exec ran on the resident stack, which kept fill bytes below,
         # also after the reload.
         self.assertGreater(kid["STACK"], 0)
@@ -172,22 +201,33 @@ class SwapSession:
         self.assertTrue(self.outputs[1].endswith(CLOSING + b"ARENA v1.00 Written Jan 17 1996\r\n"))
         self.assertEqual(rig.exit_code(self.dos.files, "RC1.TXT"), 0)
         self.expect_nothing_left(1)
+        # ARENA's own environment came back, wherever DOS gave it (the copy
+        # may hold its old place then), and its PSP names it.
+        self.assertNotEqual(self.environment_word(1), 0)
 
     def test_a_resident_program_above_it_ends_arena_with_250(self):
-        self.assertEqual(rig.exit_code(self.dos.files, "RC4.TXT"), 250)
-        self.assertEqual(self.dos.files["ERR4.TXT"], NO_ROOM)
         # The banner, then nothing: no return into the program's code.
-        self.assertTrue(self.outputs[4].endswith(env_judge.BANNER))
-        self.expect_nothing_left(4)
+        self.expect_the_way_out(4, NO_ROOM)
 
     def test_a_damaged_saved_part_ends_arena_with_250(self):
         if 2 not in self.runs:
             self.skipTest("no file in this session")
         self.assertIsNotNone(self.kid(2)["FILE"])
-        self.assertEqual(rig.exit_code(self.dos.files, "RC2.TXT"), 250)
-        self.assertEqual(self.dos.files["ERR2.TXT"], BAD_SUM)
-        self.assertTrue(self.outputs[2].endswith(env_judge.BANNER))
-        self.expect_nothing_left(2)
+        self.expect_the_way_out(2, BAD_SUM)
+
+    def test_two_words_of_the_saved_part_exchanged_end_arena_with_250(self):
+        if 5 not in self.runs:
+            self.skipTest("no file in this session")
+        self.assertIsNotNone(self.kid(5)["FILE"])
+        self.expect_the_way_out(5, BAD_SUM)
+
+    def test_a_saved_file_made_read_only_is_deleted_all_the_same(self):
+        if 6 not in self.runs:
+            self.skipTest("not in this session")
+        self.assertIsNotNone(self.kid(6)["FILE"])
+        self.assertEqual(rig.exit_code(self.dos.files, "RC6.TXT"), 0)
+        self.assertTrue(self.outputs[6].endswith(CLOSING + b"ARENA v1.00 Written Jan 17 1996\r\n"))
+        self.expect_nothing_left(6)
 
     def test_without_a_medium_the_shell_runs_with_arena_whole(self):
         if 3 not in self.runs:
@@ -199,6 +239,8 @@ class SwapSession:
         self.assertEqual(rig.exit_code(self.dos.files, "RC3.TXT"), 0)
         self.assertGreater((self.direct["FREE"] - self.kid(3)["FREE"]) * 16, WHOLE_AT_LEAST)
         self.expect_nothing_left(3)
+        # With ARENA whole, its environment stays where it is.
+        self.assertEqual(self.environment_word(3), self.own_environment(3))
         # Nothing was made on the other drive either.
         self.assertEqual([name for name in self.dos.files if name.startswith("B:")],
                          ["B:FILL.BIN"] if self.second_disk is full_floppy else [])
@@ -215,14 +257,29 @@ class DosBoxFile(SwapSession, unittest.TestCase):
     system = rig.DOSBOX
     drive = "C:"
     settings = "[dos]\nxms=false\n"
-    runs = (1, 2, 3, 4)
+    runs = (1, 2, 3, 5, 4)
     other_drive = "Z:"  # DOSBox's own drive, where no file can be made
+
+
+# DOSBox-X gives every program an environment block of 1,152 bytes; the
+# shell's is one too, and it does not go where ARENA's was.
+DOSBOXX_TARGET = 2304
+
+
+class DosBoxXXms(DosBoxXms):
+    system = rig.DOSBOXX
+    target = DOSBOXX_TARGET
+
+
+class DosBoxXFile(DosBoxFile):
+    system = rig.DOSBOXX
+    target = DOSBOXX_TARGET
 
 
 class FreeDos(SwapSession, unittest.TestCase):
     system = rig.FREEDOS
     drive = "A:"
-    runs = (1, 2, 3, 4)
+    runs = (1, 2, 3, 5, 6, 4)
     other_drive = "B:"
     second_disk = staticmethod(full_floppy)
     second_readonly = False
@@ -232,6 +289,41 @@ class FreeDosWriteProtected(FreeDos):
     runs = (1, 3, 4)
     second_disk = staticmethod(rig.empty_floppy)
     second_readonly = True
+
+
+class FreeDosDiskRemoved(unittest.TestCase):
+    """TEMP on B:, and the disk taken out of B: while the shell waits for a
+    key.  The saved part cannot be read back, the file cannot be deleted:
+    neither may ask Abort, Retry, Fail (nobody would answer in a batch
+    file), and the run ends with 250 and the vectors back."""
+
+    @classmethod
+    def setUpClass(cls):
+        files = {name.upper() + ".COM": rig.helper(name)
+                 for name in ("swapkid", "stderr", "stkpeek", "vector")}
+        files["ARENA.COM"] = rig.arena_com()
+        lines = ["SET PROMPT=$P$G", "SET TEMP=B:\\", "SET COMSPEC=A:\\SWAPKID.COM",
+                 "VECTOR 24 >V0.TXT", "ECHO RUN >COM1",
+                 "A:\\STDERR.COM A:\\ERR.TXT A:\\STKPEEK.COM %X A:\\ARENA.COM KID WAIT >COM1"
+                 % resident_end()]
+        lines += rig.exit_code_lines("RC.TXT")
+        lines += ["SET TEMP=", "VECTOR 24 >V1.TXT", "ECHO DONE >COM1"]
+        steps = [("RUN", []), ("to continue... \\|/", ["ret"]),
+                 ("KID WAITS", rig.Monitor("eject -f floppy1")), ("", ["ret"]), ("DONE", [])]
+        cls.dos = rig.run_freedos(lines, files, timeout=120, steps=steps,
+                                  second_disk=rig.empty_floppy)
+
+    def test_the_run_ends_with_250_and_asks_nothing(self):
+        serial = self.dos.serial
+        self.assertIn(b"KID WAITS", serial)
+        for asked in (b"Abort", b"Retry", b"Fail", b"Ignore"):
+            self.assertNotIn(asked, serial)
+        self.assertEqual(rig.exit_code(self.dos.files, "RC.TXT"), 250)
+        self.assertEqual(self.dos.files["ERR.TXT"],
+                         CANNOT + b"the saved part cannot be read back\r\n")
+        self.assertEqual(self.dos.files["V1.TXT"], self.dos.files["V0.TXT"])
+        self.assertRegex(self.dos.files["V0.TXT"], rb"^[0-9A-F]{4}:[0-9A-F]{4}\r\n$")
+        self.assertEqual(self.dos.files["STACK.TXT"].split(b"\r\n")[1], b"ENV 0000")
 
 
 if __name__ == "__main__":

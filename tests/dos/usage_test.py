@@ -1,4 +1,4 @@
-"""ARENA /? on DOSBox and on FreeDOS in QEMU: the usage text that the
+"""ARENA /? on DOSBox, on FreeDOS in QEMU and on DOSBox-X: the usage text that the
 manual shows, byte for byte, on standard output, exit code 0, no shell run
 (COMSPEC names a stand-in that would leave ENV.BIN) and all memory given
 back.  Started as ARENA.COM /?, as ARENA /?, with more arguments behind
@@ -69,6 +69,12 @@ class UsageCase:
 
 class DosBoxUsage(UsageCase, unittest.TestCase):
     system = rig.DOSBOX
+    shell = "C:\\ENVSAVE.COM"
+    device = "NUL"
+
+
+class DosBoxXUsage(UsageCase, unittest.TestCase):
+    system = rig.DOSBOXX
     shell = "C:\\ENVSAVE.COM"
     device = "NUL"
 

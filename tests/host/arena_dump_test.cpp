@@ -19,6 +19,10 @@ std::string Hex4(uint16_t value) {
     return text;
 }
 
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 struct DumpRun {
     int code;
     std::string out;
@@ -109,13 +113,33 @@ TEST_F(ArenaDumpTest, WithoutAPspTheHeadingSaysSoInOneLine) {
         "\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n===============================\r\n"
         "No PSP given (--psp SEG): PrefixSeg, its parent and environment not shown.\r\n\r\n";
     EXPECT_EQ(run.out.substr(0, heading.size()), heading);
-    // From the first block to the closing line all is the program's report;
-    // the sign-off has no program name to show.
+    // From the first block to the sign-off all is the program's report;
+    // with no PSP to take a name from, the sign-off names ARENA.
     const size_t body = expected.find("MCB Block #");
-    const size_t signOff = expected.find("ARENA v1.00");
-    ASSERT_NE(signOff, std::string::npos);
-    EXPECT_EQ(run.out.substr(heading.size()),
-              expected.substr(body, signOff - body) + " v1.00 Written Jan 17 1996\r\n");
+    ASSERT_NE(expected.find("ARENA v1.00"), std::string::npos);
+    EXPECT_EQ(run.out.substr(heading.size()), expected.substr(body));
+    EXPECT_TRUE(EndsWith(run.out, ".\r\nARENA v1.00 Written Jan 17 1996\r\n")) << run.out;
+}
+
+TEST_F(ArenaDumpTest, ThePspsProgramNamesTheSignOffAndArenaStandsInForNone) {
+    struct Case {
+        const char* path;
+        const char* signOff;
+    } cases[] = {
+        {"C:\\TOOLS\\MEMWALK.EXE", "\r\nMEMWALK v1.00 Written Jan 17 1996\r\n"},
+        {"", "\r\nARENA v1.00 Written Jan 17 1996\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        sim::Reset();
+        sim::LayoutOptions o;
+        o.programPath = c.path;
+        const sim::Layout layout = sim::BuildDos(o);
+        SaveDump();
+        DumpRun run = Dump({"--psp", Hex4(layout.programPsp)});
+        ASSERT_EQ(run.code, DumpOk) << run.err;
+        EXPECT_TRUE(EndsWith(run.out, c.signOff)) << run.out;
+    }
 }
 
 // A small chain by hand: DOS block, a program block, then the last block.
@@ -309,7 +333,7 @@ TEST_F(ArenaDumpTest, AChainThatLeavesTheDumpEndsAtTheLastBlockInside) {
         // and the sign-off follow it.
         const size_t lastShown = run.out.rfind("MCB Block #");
         EXPECT_EQ(run.out.compare(lastShown, std::string(c.lastBlock).size(), c.lastBlock), 0) << run.out;
-        EXPECT_NE(run.out.find("The last MCB in the chain is at " + std::string(c.last) + ".\r\n v1.00"),
+        EXPECT_NE(run.out.find("The last MCB in the chain is at " + std::string(c.last) + ".\r\nARENA v1.00"),
                   std::string::npos) << run.out;
         EXPECT_NE(run.err.find("the chain leaves the dump: the block at " + std::string(c.last)),
                   std::string::npos) << run.err;

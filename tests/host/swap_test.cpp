@@ -3,35 +3,34 @@
 // current directory, else none; the environment copy allocated last-fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "arena/mcb.h"
 #include "environment/process_context.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
 #include "platform/swap.h"
+#include "runtime/exec.h"
 #include "runtime/runtime.h"
 #include "shell/shell.h"
 #include "shell/swap_exec.h"
+#include "support.h"
 
 namespace {
-
-EnvString S(const std::string& text) {
-    EnvString s;
-    s.Assign(text.data(), static_cast<uint16_t>(text.size()));
-    return s;
-}
 
 class SwapTest : public ::testing::Test {
 protected:
     void SetUp() override { sim::Reset(); }
 
-    void Start(const std::vector<std::string>& extra = {}) {
+    // The program's environment block holds `environmentParagraphs`.
+    void Start(const std::vector<std::string>& extra = {}, uint16_t environmentParagraphs = 0x10) {
         sim::LayoutOptions options;
         for (const std::string& s : extra) options.programStrings.push_back(s);
-        options.programEnvironmentParagraphs = 0x10;
+        options.programEnvironmentParagraphs = environmentParagraphs;
         sim::BuildDos(options);
         RuntimeStart();
         InitProcessContext();
@@ -44,13 +43,12 @@ protected:
 
     // Where ChooseSwapMedium put the rest: "XMS", the file's full name, or "".
     std::string Chosen() {
-        bool chosen = ChooseSwapMedium();
+        const SwapMedium chosen = ChooseSwapMedium();
         const sim::SwapState& swap = sim::M().swap;
-        std::string where = swap.medium == sim::SwapMedium::Xms    ? "XMS"
-                            : swap.medium == sim::SwapMedium::File ? swap.file
-                                                                   : "";
-        EXPECT_EQ(chosen, !where.empty());
-        return where;
+        EXPECT_EQ(chosen, swap.medium);
+        return swap.medium == SwapMedium::Xms    ? "XMS"
+               : swap.medium == SwapMedium::File ? swap.file
+                                                 : "";
     }
 };
 
@@ -71,7 +69,10 @@ TEST_F(SwapTest, DirectoryIsAFullPathOnWhateverDriveAndDirectoryTheValueLeavesOp
         {"E:TEMP", ""},                    // DOS knows no drive E:
         {"1:\\TEMP", ""},                  // not a drive letter
         {"C:\\" + std::string(62, 'x'), "C:\\" + std::string(62, 'x') + "\\"},  // 66 characters
-        {"C:\\" + std::string(63, 'x'), ""},  // 67: the resident buffer would overflow
+        // The deepest directory DOS has: "C:\" and 63 characters, 67 with the '\'.
+        {"C:\\" + std::string(63, 'x'), "C:\\" + std::string(63, 'x') + "\\"},
+        {"C:\\" + std::string(63, 'x') + "\\", "C:\\" + std::string(63, 'x') + "\\"},
+        {"C:\\" + std::string(64, 'x'), ""},  // 68: deeper than DOS goes
         {std::string(60, 'y'), ""},           // 8 + 60 + 1 with the current directory
     };
     for (const Case& c : cases) {
@@ -129,6 +130,35 @@ TEST_F(SwapTest, MediumIsXmsElseAFileInTempTmpOrTheCurrentDirectoryElseNone) {
     }
 }
 
+// The exec's strings fill the resident part's buffers in the PSP and no
+// more: the path cut to 63 characters with its zero, the tail to 6 with
+// its length and CR.
+TEST(ExecStringsTest, PathAndTailAreCutToTheirBuffersInThePsp) {
+    struct Case {
+        size_t path;
+        size_t tail;
+        size_t pathKept;
+        size_t tailKept;
+    } cases[] = {{0, 0, 0, 0}, {14, 0, 14, 0}, {63, 6, 63, 6}, {64, 7, 63, 6}, {127, 126, 63, 6}};
+    for (const Case& c : cases) {
+        char path[ExecPathBytes + 1];
+        uint8_t tail[ExecTailBytes + 1];
+        std::fill(path, path + sizeof path, '#');
+        std::fill(tail, tail + sizeof tail, 0xEE);
+        ExecStrings(S(std::string(c.path, 'p')), S(std::string(c.tail, 't')),
+                    *reinterpret_cast<char(*)[ExecPathBytes]>(path),
+                    *reinterpret_cast<uint8_t(*)[ExecTailBytes]>(tail));
+        EXPECT_EQ(std::string(path), std::string(c.pathKept, 'p')) << c.path;
+        EXPECT_EQ(tail[0], c.tailKept) << c.tail;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(tail + 1), c.tailKept),
+                  std::string(c.tailKept, 't'));
+        EXPECT_EQ(tail[1 + c.tailKept], '\r') << c.tail;
+        // Nothing behind the buffers.
+        EXPECT_EQ(path[ExecPathBytes], '#') << c.path;
+        EXPECT_EQ(tail[ExecTailBytes], 0xEE) << c.tail;
+    }
+}
+
 // Runs Shell with a child that records the exec call and the free memory.
 struct ShellRun {
     int16_t result = -2;
@@ -142,8 +172,7 @@ ShellRun RunShell() {
     sim::M().child = [&run](const sim::ExecCall& call) -> int16_t {
         run.call = call;
         run.copySegment = call.environmentSegment;
-        uint16_t segment;
-        DosAllocateParas(0xFFFF, segment, run.largestFree);
+        run.largestFree = LargestFree();
         EXPECT_EQ(sim::M().swap.files.count(call.swapFile), call.swapFile.empty() ? 0u : 1u);
         return 0;
     };
@@ -152,10 +181,11 @@ ShellRun RunShell() {
 }
 
 TEST_F(SwapTest, ShellTakesTheCopyFromTheTopRestoresTheStrategyAndLeavesNoMediumBehind) {
-    Start({"TEMP=C:\\TEMP"});
+    // An environment block too small for the copy and the child's
+    // environment both: the copy stays at the top.
+    Start({"TEMP=C:\\TEMP"}, 0x0C);
     sim::M().allocationStrategy = 1;  // best fit, as some other program left it
-    uint16_t segment, largestBefore;
-    DosAllocateParas(0xFFFF, segment, largestBefore);
+    const uint16_t largestBefore = LargestFree();
 
     const ShellRun run = RunShell();
 
@@ -175,6 +205,78 @@ TEST_F(SwapTest, ShellTakesTheCopyFromTheTopRestoresTheStrategyAndLeavesNoMedium
     EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), Context.CurrentEnvSeg);
 }
 
+// The program's own environment block while the child runs and after it.
+struct OwnBlock {
+    uint16_t segment;
+    std::string bytes;  // the whole block
+};
+
+OwnBlock Own() {
+    const uint16_t segment = Context.CurrentEnvSeg;
+    return {segment, sim::ReadBytes(segment, 0, static_cast<uint16_t>(BlockParagraphs(segment) * 16))};
+}
+
+// After the shell: the own block is back with its bytes at whatever
+// segment DOS gave, the PSP names it, and every other block DOS granted
+// is given back.
+void ExpectOwnBlockBack(const OwnBlock& before) {
+    const uint16_t segment = Context.CurrentEnvSeg;
+    EXPECT_NE(segment, 0);
+    EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), segment);
+    EXPECT_EQ(Own().bytes, before.bytes);
+    for (const sim::Allocation& block : sim::M().allocations) {
+        if (block.segment != segment) {
+            EXPECT_TRUE(block.released) << block.segment;
+        }
+    }
+    EXPECT_NE(std::find(sim::M().releases.begin(), sim::M().releases.end(), before.segment),
+              sim::M().releases.end());
+}
+
+TEST_F(SwapTest, OwnEnvironmentLeavesWithTheRestAndTheCopyTakesItsPlace) {
+    Start({"TEMP=C:\\TEMP"}, 0x20);
+    const OwnBlock before = Own();
+    const uint16_t largestBefore = LargestFree();
+
+    const ShellRun run = RunShell();
+
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.call.medium, sim::SwapMedium::File);
+    // Released while the child ran: the way out would leave the PSP's
+    // word 0.  The copy took its place, so the child's block is whole.
+    EXPECT_EQ(run.call.ownEnvironment, 0);
+    EXPECT_EQ(run.copySegment, before.segment);
+    EXPECT_EQ(run.largestFree, largestBefore);
+    EXPECT_EQ(EnvStrings(run.copySegment).back(), "PROMPT=[ARENA] $p$g");
+    // The copy still holds the place when the own block comes back.
+    ExpectOwnBlockBack(before);
+    EXPECT_NE(Context.CurrentEnvSeg, before.segment);
+}
+
+TEST_F(SwapTest, OwnEnvironmentTooSmallForCopyAndChildKeepsTheCopyAtTheTop) {
+    Start({"TEMP=C:\\TEMP"}, 0x0C);
+    const OwnBlock before = Own();
+    const ShellRun run = RunShell();
+    EXPECT_EQ(run.call.ownEnvironment, 0);
+    EXPECT_NE(run.copySegment, before.segment);
+    ExpectOwnBlockBack(before);
+    // Nothing else took the place, so DOS gave it back.
+    EXPECT_EQ(Context.CurrentEnvSeg, before.segment);
+}
+
+TEST_F(SwapTest, OwnEnvironmentIsLostWhenTheChildLeavesNoRoom) {
+    Start({"TEMP=C:\\TEMP"}, 0x20);
+    sim::M().child = [](const sim::ExecCall&) -> int16_t {
+        uint16_t segment, largest;
+        while (LargestFree() > 0) DosAllocateParas(LargestFree(), segment, largest);
+        return 0;
+    };
+    EXPECT_EQ(Shell(S("")), 0);
+    // The PSP names no block rather than one the program does not own.
+    EXPECT_EQ(Context.CurrentEnvSeg, 0);
+    EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), 0);
+}
+
 TEST_F(SwapTest, ShellGivesTheXmsBlockBackAndRunsWholeWithoutAMedium) {
     Start();
     sim::SwapState& swap = sim::M().swap;
@@ -191,6 +293,9 @@ TEST_F(SwapTest, ShellGivesTheXmsBlockBackAndRunsWholeWithoutAMedium) {
     EXPECT_EQ(run.call.medium, sim::SwapMedium::None);
     EXPECT_EQ(run.call.path, "C:\\COMMAND.COM");
     EXPECT_TRUE(swap.filesMade.empty());
+    // With the program whole its own environment stays where it is.
+    EXPECT_EQ(run.call.ownEnvironment, Context.CurrentEnvSeg);
+    EXPECT_NE(run.copySegment, Context.CurrentEnvSeg);
 }
 
 TEST_F(SwapTest, ASaveThatFailsRunsTheShellWholeAndLeavesNoMediumBehind) {

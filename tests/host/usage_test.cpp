@@ -66,13 +66,15 @@ TEST(UsageTest, TheTextFitsTheScreenAndTellsTheModesTheMasterAndEveryExitCode) {
         ASSERT_FALSE(line.empty());
         EXPECT_EQ(line.back(), '\r') << count;
         line.pop_back();
-        // Below 80, so that no line wraps on an 80-column screen.
+        // Below 80, so that no line wraps on an 80-column screen; at most
+        // 75, as the manual shows the text indented by four within 79.
         EXPECT_LT(line.size(), 80u) << line;
+        EXPECT_LE(line.size(), 75u) << line;
         for (char c : line) EXPECT_TRUE(c >= ' ' && c < 0x7F) << line;
     }
     EXPECT_LE(count, 24u) << "one screen";
     for (const char* words : {"chain mode", "environment mode", "ARENA NAME [VALUE ...]",
-                              "never in the master"})
+                              "never in the master", "NAME=VALUE can have at most 125 characters"})
         EXPECT_NE(run.out.find(words), std::string::npos) << words;
     for (const char* code : {"\n    0  ", "\n    7  ", "\n    8  ", "\n   86  ", "\n  101  ",
                              "\n  250  ARENA could not come back after the temporary shell\r",

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "environment/path_parts.h"
 #include "environment/process_context.h"
 #include "front/front.h"
 #include "front/report_lines.h"
@@ -100,6 +101,9 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
     }
     McbRecord last;
     ShowChainReport(last);
+    // Without a program name (no --psp, or an environment without one)
+    // the sign-off names the program whose report this is.
+    if (PathParts(Context.ProgramPath, PathName).Empty()) Context.ProgramPath = MakeShortString<64>("ARENA");
     ShowSignOff();
     FlushOutput();
     out = options.utf8 ? Cp437ToUtf8(sim::M().standardOutput) : sim::M().standardOutput;

@@ -1,0 +1,36 @@
+; SCREEN.COM FILE: saves the characters of the 80x25 text screen at
+; B800:0000 to FILE, 25 lines of 80 characters, each ended by CR LF.
+; 8086 code, for machines older than the 386 too.  Exit code 0, or 1
+; when FILE cannot be written.
+%include "dos.inc"
+        cpu     8086
+        org     100h
+        call    tail_name
+        jc      fail
+        call    create
+        mov     di,lines
+        xor     si,si
+        push    ds
+        mov     ax,0B800h
+        mov     ds,ax
+        mov     dx,25
+.row:   mov     cx,80
+.column:
+        lodsw                           ; the character, and its colours
+        mov     [es:di],al
+        inc     di
+        loop    .column
+        mov     word [es:di],0A0Dh
+        add     di,2
+        dec     dx
+        jnz     .row
+        pop     ds
+        mov     dx,lines
+        mov     cx,25 * 82
+        call    write
+        call    close
+        jmp     done
+
+        DOS_ROUTINES
+
+lines:

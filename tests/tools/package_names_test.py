@@ -1,0 +1,125 @@
+"""tools/package.py: every path in ARENA.ZIP is a DOS 8.3 name, the
+licence is in the package and in its LSM, the sources go in whole as
+SOURCE/ARENA/SOURCES.ZIP, and a missing ARENA.COM ends the run with one
+line and exit code 1, leaving nothing behind."""
+
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PACKAGE = os.path.join(REPO, "tools", "package.py")
+FLOPPY = "dosrig/freedos-boot.img"
+
+# The characters DOS takes in a short name besides letters and digits.
+NAME_PART = r"[A-Z0-9!#$%&'()@^_`{}~-]"
+SHORT_NAME = re.compile(r"^%s{1,8}(\.%s{1,3})?$" % (NAME_PART, NAME_PART))
+
+
+def short_name_faults(paths):
+    """What is wrong with PATHS as DOS paths, one text per fault."""
+    faults = []
+    seen = {}
+    for path in paths:
+        for part in path.rstrip("/").split("/"):
+            if not SHORT_NAME.match(part) or part.upper() in ("CON", "PRN", "AUX", "NUL") \
+                    or re.match(r"^(COM|LPT)[1-9]$", part.upper()):
+                faults.append("%s: %r is not an upper-case 8.3 name" % (path, part))
+        key = path.upper()
+        if key in seen:
+            faults.append("%s and %s are one name on DOS" % (seen[key], path))
+        seen[key] = path
+    return faults
+
+
+def run_package(*args):
+    return subprocess.run([sys.executable, PACKAGE] + list(args), capture_output=True,
+                          text=True, timeout=120)
+
+
+class ShortNames(unittest.TestCase):
+    def test_the_check_catches_what_dos_cannot_hold(self):
+        cases = [
+            (["BIN/ARENA.COM", "DOC/ARENA/ARENA.TXT"], 0),
+            ([".ci/RUN"], 1),                       # a leading dot
+            (["SOURCE/ARENA/front/texts.h"], 2),     # lower case
+            (["SOURCE/ENVIRONM.CPP"], 0),
+            (["SOURCE/ENVIRONMENT.CPP"], 1),         # nine before the dot
+            (["DOC/README.HTML"], 1),                # four after it
+            (["DOC/A.B.C"], 1),
+            (["DOC/NUL", "DOC/COM1.TXT"], 1),        # a device name
+            (["DOC/A B.TXT"], 1),
+            (["DOC/X.TXT", "doc/x.txt"], 3),         # lower case twice, and one name
+        ]
+        for paths, count in cases:
+            with self.subTest(paths):
+                self.assertEqual(len(short_name_faults(paths)), count, short_name_faults(paths))
+
+
+class Package(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="arena-package-names-")
+        cls.com = b"\xEB\xFE stands in for ARENA.COM"
+        com_path = os.path.join(cls.folder, "ARENA.COM")
+        with open(com_path, "wb") as f:
+            f.write(cls.com)
+        cls.zip_path = os.path.join(cls.folder, "ARENA.ZIP")
+        run = run_package("--com", com_path, "--output", cls.zip_path)
+        if run.returncode != 0:
+            raise AssertionError(run.stderr)
+        with zipfile.ZipFile(cls.zip_path) as archive:
+            cls.names = archive.namelist()
+            cls.entries = {name: archive.read(name) for name in cls.names}
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def test_every_path_is_a_unique_upper_case_8_3_name(self):
+        self.assertEqual(short_name_faults(self.names), [])
+        self.assertEqual(self.names, ["APPINFO/ARENA.LSM", "BIN/ARENA.COM", "DOC/ARENA/ARENA.TXT",
+                                      "DOC/ARENA/LICENSE.TXT", "SOURCE/ARENA/SOURCES.ZIP"])
+        self.assertEqual(self.entries["BIN/ARENA.COM"], self.com)
+
+    def test_the_licence_is_mit_in_the_package_and_its_lsm(self):
+        with open(os.path.join(REPO, "LICENSE"), "rb") as f:
+            licence = f.read()
+        self.assertTrue(licence.startswith(b"MIT License\n"))
+        self.assertNotIn(b"\r", licence)
+        self.assertEqual(self.entries["DOC/ARENA/LICENSE.TXT"], licence.replace(b"\n", b"\r\n"))
+        lsm = self.entries["APPINFO/ARENA.LSM"].decode("ascii").split("\r\n")
+        self.assertIn("Copying-policy: MIT", lsm)
+
+    def test_the_sources_archive_holds_every_tracked_file_but_the_floppy(self):
+        tracked = subprocess.run(["git", "-C", REPO, "ls-files", "-z"], check=True,
+                                 capture_output=True, text=True).stdout.split("\0")
+        tracked = [name for name in tracked if name]
+        self.assertIn(FLOPPY, tracked)
+        self.assertIn("LICENSE", tracked)
+        with zipfile.ZipFile(io.BytesIO(self.entries["SOURCE/ARENA/SOURCES.ZIP"])) as sources:
+            self.assertEqual(sorted(sources.namelist()), sorted(set(tracked) - {FLOPPY}))
+            for name in sources.namelist():
+                with open(os.path.join(REPO, name), "rb") as f:
+                    self.assertEqual(sources.read(name), f.read(), name)
+
+
+class MissingProgram(unittest.TestCase):
+    def test_one_line_exit_code_1_and_nothing_left_behind(self):
+        with tempfile.TemporaryDirectory(prefix="arena-package-missing-") as folder:
+            output = os.path.join(folder, "ARENA.ZIP")
+            run = run_package("--com", os.path.join(folder, "NONE.COM"), "--output", output)
+            self.assertEqual(run.returncode, 1)
+            self.assertEqual(run.stdout, "")
+            self.assertRegex(run.stderr, r"^package: no ARENA\.COM at .*NONE\.COM: .*\n$")
+            self.assertEqual(os.listdir(folder), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
