@@ -256,7 +256,18 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
             Fail("exit code " + std::to_string(code) + " left vector " + Hex(static_cast<uint32_t>(i / 4)) +
                  "h changed");
     if (m.cursorShape != shape) Fail("exit code " + std::to_string(code) + " left the cursor shape changed");
-    for (uint32_t i = 0; i < 2; ++i) {
+    // With the rest away, the program gives its own environment back to DOS
+    // while the shell runs and takes a block for it again afterwards, where
+    // DOS grants one (0 in the PSP word when none is left): the PSP word
+    // then names that block, which the program keeps.
+    const uint16_t ownAfter = static_cast<uint16_t>(m.memory[pspWord] |
+                                                    m.memory[(pspWord + 1) & (sim::MemorySize - 1)] << 8);
+    const bool ownGivenBack = std::find(m.releases.begin(), m.releases.end(), demo.own) != m.releases.end();
+    bool ownRetaken = false;
+    for (const sim::Allocation& block : m.allocations)
+        ownRetaken |= ownGivenBack && !block.released && block.segment == ownAfter;
+    ownRetaken |= ownGivenBack && ownAfter == 0;
+    for (uint32_t i = 0; i < 2 && !ownRetaken; ++i) {
         const uint32_t at = (pspWord + i) & (sim::MemorySize - 1);
         if (m.memory[at] != demo.before[at] && !sim::InWindow(ownWindow, at) &&
             !sim::InWindow(KeyboardBuffer, at))
@@ -270,7 +281,8 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
     for (uint32_t at : m.dosWrites) ownShared |= Overlap(demo.ownRange, Range{at, 1});
     for (const sim::Allocation& block : m.allocations) {
         bool asked = std::find(m.releases.begin(), m.releases.end(), block.segment) != m.releases.end();
-        if (!block.released && !((plan.flags & FlagFailFree) && asked))
+        if (!block.released && !((plan.flags & FlagFailFree) && asked) &&
+            !(ownRetaken && block.segment == ownAfter))
             Fail("exit code " + std::to_string(code) + " kept the block at " + Hex(block.segment));
         ownShared |= Overlap(Range{sim::Linear(block.segment, 0), static_cast<uint32_t>(block.paragraphs) << 4},
                              demo.ownRange);
@@ -284,7 +296,7 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
             return;
         Fail("/? wrote \"" + Escape(m.standardOutput.substr(0, 160)) + "\", not the usage text alone");
     }
-    if (varName.empty() || ownShared) return;
+    if (varName.empty() || ownShared || (ownRetaken && ownAfter != demo.own)) return;
     EnvImage expected = demo.ownBefore;
     ModelSet(expected, varName, varValue);
     const EnvImage after = ReadEnvImage(demo.own);
