@@ -100,22 +100,21 @@ void RunChainPhase(const Plan& plan, const StartState& start) {
     uint8_t code = RunWholeProgram();
     m.writeWatch.on = false;
     if (!view.name.empty()) return;
+    if (m.writeWatch.violations != 0)
+        Fail("chain report wrote memory at " + Hex(m.writeWatch.addresses[0]));
+    if (m.memory != before) Fail("chain report left memory changed (vectors not restored?)");
 
     // The process context is read before the console hooks its vector.
-    static std::vector<uint8_t> seen;
-    seen = before;
-    std::copy(view.runtimeHooked.begin(), view.runtimeHooked.end(), seen.begin());
-    memory = &seen;
+    // The start memory is done with: it takes the hooked vectors in place.
+    std::copy(view.runtimeHooked.begin(), view.runtimeHooked.end(), before.begin());
+    memory = &before;
     const uint16_t environment = Word(start.psp, PspEnvironmentOffset);
-    std::copy(view.hooked.begin(), view.hooked.end(), seen.begin());
+    std::copy(view.hooked.begin(), view.hooked.end(), before.begin());
     std::string expected = ExpectedReport(start.psp, environment);
     expected += std::string(PathParts(Context.ProgramPath, PathName).text,
                             PathParts(Context.ProgramPath, PathName).length);
     expected += " v1.00 Written Jan 17 1996\r\n";
 
-    if (m.writeWatch.violations != 0)
-        Fail("chain report wrote memory at " + Hex(m.writeWatch.addresses[0]));
-    if (m.memory != before) Fail("chain report left memory changed (vectors not restored?)");
     if (m.cursorShape != shape) Fail("chain report changed the cursor shape");
     const bool faulted = (plan.flags & FlagWriteFault) && expected.size() > plan.faultAfter;
     if (code != (faulted ? 101 : 0)) Fail("chain report ended with exit code " + std::to_string(code));
