@@ -184,9 +184,9 @@ def _read_folder(folder, prefix, result):
                 result[prefix + name.upper()] = f.read()
 
 
-DOSBOX_CONF = """\
-[sdl]
-output=surface
+# What both DOSBoxes run with: the fastest core that every processor type
+# has, and no sound.
+DOSBOX_COMMON_CONF = """\
 [cpu]
 core=normal
 cycles=max
@@ -194,6 +194,12 @@ cycles=max
 nosound=true
 [speaker]
 pcspeaker=false
+"""
+
+DOSBOX_CONF = """\
+[sdl]
+output=surface
+""" + DOSBOX_COMMON_CONF + """\
 {settings}[autoexec]
 mount c "{folder}"
 c:
@@ -261,14 +267,7 @@ def emulators_dist():
     return dist + os.sep
 
 
-DOSBOXX_CONF = """\
-[cpu]
-core=normal
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
+DOSBOXX_CONF = DOSBOX_COMMON_CONF + """\
 {settings}[autoexec]
 mount c .
 c:
