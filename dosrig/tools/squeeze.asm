@@ -43,9 +43,6 @@ leave:  dw      0
 first:  dw      0
 first_size:
         dw      0
-run_block:
-        dw      0, run_tail, 0, 5Ch, 0, 6Ch, 0
-run_sp: dw      0
 
         DOS_ROUTINES
         RUN_REST

@@ -19,9 +19,6 @@
         jc      fail
         jmp     exit_with
 
-run_block:
-        dw      0, run_tail, 0, 5Ch, 0, 6Ch, 0
-run_sp: dw      0
 
         DOS_ROUTINES
         RUN_REST

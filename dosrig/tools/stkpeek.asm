@@ -92,9 +92,6 @@ wipe_stale:
         pop     es
         ret
 
-run_block:
-        dw      0, run_tail, 0, 5Ch, 0, 6Ch, 0
-run_sp: dw      0
 end_offset:
         dw      0
 code:   db      0
