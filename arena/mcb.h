@@ -41,6 +41,12 @@ inline uint16_t BlockParagraphs(uint16_t segment) {
 }
 
 uint16_t FirstMcbSegment();
+
+// True when `segment` is a block of the chain (its header is reached by
+// walking from the first MCB, and its type byte is 'M' or 'Z') whose owner
+// is the program's own PSP: the only blocks the program frees or writes
+// besides those it allocated itself.
+bool IsOwnBlock(uint16_t segment);
 void InitMcbWalk(McbRecord& record);
 void ReadMcb(McbRecord& record, bool& isLast, bool& isRoot);
 void AdvanceMcb(McbRecord& record);

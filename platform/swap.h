@@ -18,6 +18,13 @@ bool SwapToXms(uint16_t kilobytes);
 // the save medium.
 bool SwapToFile(const char* directory);
 
+// The exec's outcome: 0 or the DOS error code, and the copy's block (see
+// SwapExec) while the program still holds it, else 0.
+struct SwapExecResult {
+    int16_t code;
+    uint16_t copy;
+};
+
 // INT 21h AX=4B00h from the resident part: runs `asciizPath` with
 // `commandTail` (ExecPathBytes and ExecTailBytes as runtime/exec.h makes
 // them; both are copied into the resident part) and the environment named
@@ -25,10 +32,18 @@ bool SwapToFile(const char* directory);
 // made) it saves the rest of the block there, shrinks the block to the
 // resident part, runs the child, grows the block back, reloads and checks
 // the rest and gives the medium up; when the save fails it runs the child
-// with the program whole.  When the rest cannot come back, the resident
-// part writes why to standard error and takes the way out listed in
-// runtime/runtime.h, with `ownEnvironment` (a block the program owns, or
-// 0) as the PSP's environment word, and ends with exit code 250.  Gives 0
-// or the DOS error code.
-int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
-                 SwapMedium medium);
+// with the program whole.
+//
+// `copy`, when not 0, is a block the program allocated that holds the
+// child's environment in its first `copyParagraphs`.  When the rest is
+// saved, the block keeps those paragraphs right behind the resident part
+// as well; the resident part moves the environment there, points word 2Ch
+// at it and gives `copy` back, so that no block of its own is left in the
+// child's memory.  The PSP's word 2Ch is the caller's to set afterwards.
+//
+// When the rest cannot come back, the resident part writes why to
+// standard error and takes the way out listed in runtime/runtime.h, with
+// `ownEnvironment` as the PSP's environment word, and ends with exit code
+// 250.
+SwapExecResult SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
+                        SwapMedium medium, uint16_t copy, uint16_t copyParagraphs);

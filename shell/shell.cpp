@@ -36,7 +36,7 @@ void ReleaseCopy() {
 // alive; the PSP must not be left naming a block that is given back.
 void ReleaseCopyOnExit() {
     PointPspAt(Context.CurrentEnvSeg);
-    DosFree(CopySegment);
+    if (CopySegment != 0) DosFree(CopySegment);
 }
 
 }  // namespace
@@ -79,12 +79,12 @@ int16_t Shell(const EnvString& prompt) {
     WriteShellBanner();
     EnvString tail;
     tail.Clear();
-    // The program's own environment may come back at another segment, and
-    // the copy move into the place it left.
-    const int16_t code =
+    // The copy may be given back while the child runs (swap_exec.h).
+    const SwapExecResult run =
         SwapExecProgram(Context.ComSpecPath, tail, Context.CurrentEnvSeg, CopySegment);
+    CopySegment = run.copy;
     PointPspAt(Context.CurrentEnvSeg);
     PopExitHook(ReleaseCopyOnExit);
-    ReleaseCopy();
-    return code;
+    if (CopySegment != 0) ReleaseCopy();
+    return run.code;
 }

@@ -68,78 +68,47 @@ SwapMedium ChooseSwapMedium() {
 
 namespace {
 
-// Moves the child's copy of the environment into the place the program's
-// own block left at `place` (`placeParagraphs` long), so that it does not
-// take from the child's memory: when the copy fits there, unless the
-// environment DOS makes from it for the child would fit there alone but
-// not beside it; DOS may put that one there.  That environment holds the
-// strings, a word and the child's path; DOSBox gives it 64 bytes more than
-// the copy's block: the larger counts.  The copy stays where it is when
-// DOS gives another block.
-void MoveCopyInto(uint16_t place, uint16_t placeParagraphs, uint16_t& copy, const char* asciizPath) {
-    uint16_t pathBytes = 0;
-    while (asciizPath[pathBytes] != 0) ++pathBytes;
-    const uint16_t copyParagraphs = BlockParagraphs(copy);
-    const uint16_t made =
-        static_cast<uint16_t>((EnvUsedSize(copy) + 1u + 2u + pathBytes + 1u + 15u) >> 4);
-    const uint16_t childParagraphs =
-        made > copyParagraphs + 4u ? made : static_cast<uint16_t>(copyParagraphs + 4u);
-    const bool bothFit = copyParagraphs + 1u + childParagraphs <= placeParagraphs;
-    if (copyParagraphs > placeParagraphs || (childParagraphs <= placeParagraphs && !bothFit))
-        return;
-    uint16_t moved, largest;
-    if (!DosAllocateParas(copyParagraphs, moved, largest)) return;
-    if (moved != place) {
-        DosFree(moved);
-        return;
-    }
-    MoveBytes(copy, 0, moved, 0, static_cast<uint16_t>(copyParagraphs << 4));
-    PokeWord(PrefixSeg, PspEnvironmentOffset, moved);
-    if (!DosFree(copy)) {
-        // Two copies would stay: the moved one goes.
-        PokeWord(PrefixSeg, PspEnvironmentOffset, copy);
-        DosFree(moved);
-        return;
-    }
-    copy = moved;
+// Paragraphs of an environment without trailer: its strings and the
+// final zero, which is all DOS takes from it for a child.
+uint16_t EnvParagraphs(uint16_t segment) {
+    const uint32_t bytes = static_cast<uint32_t>(EnvUsedSize(segment)) + 1;
+    return static_cast<uint16_t>((bytes + 15) >> 4);
 }
 
 }  // namespace
 
-int16_t SwapExecProgram(const EnvString& path, const EnvString& tail, uint16_t& ownEnvironment,
-                        uint16_t& copy) {
+SwapExecResult SwapExecProgram(const EnvString& path, const EnvString& tail,
+                               uint16_t ownEnvironment, uint16_t copy) {
     char asciizPath[ExecPathBytes];
     uint8_t commandTail[ExecTailBytes];
     ExecStrings(path, tail, asciizPath, commandTail);
     FlushOutput();
     const SwapMedium medium = ChooseSwapMedium();
+    const uint16_t copyParagraphs = EnvParagraphs(copy);
 
     // Nothing reads the program's own environment while the child runs:
-    // with the rest away, its block goes back to DOS too, which may put
-    // the child's environment there.  The bytes are the whole block,
-    // trailer and slack included.  With the program whole, the block is
-    // small beside the rest and stays.
+    // when its block is the program's and holds the copy, the copy goes
+    // there and its block back to DOS.  The own block's bytes wait on the
+    // stack, which goes out with the rest, and come back after the child.
     uint8_t saved[OwnEnvironmentMax];
-    const uint16_t paragraphs = BlockParagraphs(ownEnvironment);
-    const uint16_t bytes = static_cast<uint16_t>(paragraphs << 4);
-    const bool away = medium != SwapMedium::None && paragraphs > 0 &&
-                      paragraphs <= OwnEnvironmentMax / 16;
-    if (away) {
-        for (uint16_t i = 0; i < bytes; ++i) saved[i] = PeekByte(ownEnvironment, i);
+    const uint16_t placeParagraphs = IsOwnBlock(ownEnvironment) ? BlockParagraphs(ownEnvironment) : 0;
+    const uint16_t placeBytes = static_cast<uint16_t>(placeParagraphs << 4);
+    const bool inPlace = placeParagraphs != 0 && placeParagraphs <= OwnEnvironmentMax / 16 &&
+                         copyParagraphs <= placeParagraphs;
+    if (inPlace) {
+        for (uint16_t i = 0; i < placeBytes; ++i) saved[i] = PeekByte(ownEnvironment, i);
+        MoveBytes(copy, 0, ownEnvironment, 0, static_cast<uint16_t>(copyParagraphs << 4));
+        PokeWord(PrefixSeg, PspEnvironmentOffset, ownEnvironment);
+        if (DosFree(copy)) copy = 0;
     }
-    const bool released = away && DosFree(ownEnvironment);
-    if (released) MoveCopyInto(ownEnvironment, paragraphs, copy, asciizPath);
-    const int16_t code = SwapExec(asciizPath, commandTail, released ? 0 : ownEnvironment, medium);
-    if (released) {
-        uint16_t segment, largest;
-        if (DosAllocateParas(paragraphs, segment, largest)) {
-            for (uint16_t i = 0; i < bytes; ++i) PokeByte(segment, i, saved[i]);
-        } else {
-            // The child left no room: the block is lost, and the PSP
-            // names none rather than one the program does not own.
-            segment = 0;
-        }
-        ownEnvironment = segment;
+    // Else, with the rest away, the copy moves behind the resident part,
+    // where the program's block goes on anyway.
+    const bool behind = !inPlace && copyParagraphs <= (SwapImageBytes() >> 4);
+    SwapExecResult result = SwapExec(asciizPath, commandTail, ownEnvironment, medium,
+                                     behind ? copy : 0, copyParagraphs);
+    if (inPlace) {
+        for (uint16_t i = 0; i < placeBytes; ++i) PokeByte(ownEnvironment, i, saved[i]);
+        result.copy = copy;
     }
-    return code;
+    return result;
 }

@@ -2,7 +2,7 @@
 // medium is chosen here, the rest is platform/swap.h.
 #pragma once
 #include <stdint.h>
-#include "platform/swap_layout.h"
+#include "platform/swap.h"
 #include "runtime/short_string.h"
 
 // The full path, ending in '\', of the directory that `value` names (as
@@ -18,18 +18,24 @@ bool SwapDirectory(const EnvString& value, char* directory);
 // program whole.
 SwapMedium ChooseSwapMedium();
 
-// The program's own environment blocks of at most this many bytes leave
-// memory while the child runs (their bytes wait on the stack, which goes
-// out with the rest); larger ones stay where they are.
+// The program's own environment blocks of at most this many bytes can
+// hold the child's environment while the child runs (their bytes wait on
+// the stack); larger ones stay as they are.
 const uint16_t OwnEnvironmentMax = 2048;
 
 // The exec service (runtime/exec.h) with the program swapped out while
-// the child runs, and with it the program's own environment block
-// `ownEnvironment` released for that time.  Afterwards the block is back
-// with the same bytes, at whatever segment DOS gave, and `ownEnvironment`
-// names it; it is 0 when DOS had no room left for it.  The child's
-// environment `copy`, which the PSP's environment word names, may move
-// into the place the own block left: then `copy` and the PSP's word name
-// the moved block, and the first is given back.
-int16_t SwapExecProgram(const EnvString& path, const EnvString& tail, uint16_t& ownEnvironment,
-                        uint16_t& copy);
+// the child runs.  `copy` is the block, allocated by the program, that
+// holds the child's environment and that the PSP's word 2Ch names;
+// `ownEnvironment` is the program's own environment segment (0 for none).
+// So that the copy takes none of the child's memory, it goes
+// - into `ownEnvironment`'s block when that block is the program's (a
+//   block of the chain that its PSP owns) and holds it: the block's bytes
+//   are put back after the child, and the PSP's word names it;
+// - else behind the resident part, when the rest is away;
+// - else it stays where it is.
+// A block that is not the program's is never written or given back.
+// Gives the exec's code and the copy's block while the program still
+// holds it (0 when it was given back); the caller points the PSP's word
+// back at `ownEnvironment`.
+SwapExecResult SwapExecProgram(const EnvString& path, const EnvString& tail,
+                               uint16_t ownEnvironment, uint16_t copy);

@@ -63,10 +63,34 @@ SwapRun:
         call    Save
         jc      .Lexec                  // the medium is given up: run whole
         movw    $__resident_paragraphs, %bx
+        addw    CopyParagraphs, %bx
         movb    $0x4A, %ah
         int     $0x21
-        jnc     .Lexec
+        jnc     .Lshrunk
         call    Release
+        jmp     .Lexec
+.Lshrunk:
+        // The child's environment moves behind the resident part, and its
+        // block goes back to DOS.
+        movw    CopyParagraphs, %cx
+        jcxz    .Lexec
+        shlw    $3, %cx                 // words
+        movw    $__resident_end, %di
+        xorw    %si, %si
+        movw    CopySegment, %ax
+        movw    %ax, %ds
+        rep movsw
+        movw    %cs, %ax
+        movw    %ax, %ds
+        addw    $__resident_paragraphs, %ax
+        movw    %ax, 0x2C
+        movw    CopySegment, %es
+        movb    $0x49, %ah
+        int     $0x21
+        movw    %cs, %ax
+        movw    %ax, %es
+        jc      .Lexec                  // still the program's to give back
+        movw    $0, CopySegment
 .Lexec:
         // INT 21h AX=4B00h.  DOS 2 and 3 lose SS:SP and the other
         // registers; the stack above SP stays as it was.
@@ -277,13 +301,17 @@ Video:
         ret
 
         .section .resident.data, "aw"
-        .globl  Medium, XmsEntry, Handle, OwnEnvironment
+        .globl  Medium, XmsEntry, Handle, OwnEnvironment, CopySegment, CopyParagraphs
 Medium:         .byte   ARENA_MEDIUM_NONE
 MainSp:         .word   0
 CursorShape:    .word   0
 // The PSP's environment word on the way out: a block the program owns,
 // or 0.
 OwnEnvironment: .word   0
+// The block that holds the child's environment, until it is given back,
+// and the paragraphs of it that move behind the resident part (0: none).
+CopySegment:    .word   0
+CopyParagraphs: .word   0
 // The swap file's handle while it is open.
 Handle:         .word   0
 XmsEntry:       .word   0, 0

@@ -47,6 +47,8 @@ extern SwapMedium Medium;
 extern uint16_t XmsEntry[2];  // offset, segment
 extern uint16_t Handle;
 extern uint16_t OwnEnvironment;
+extern uint16_t CopySegment;
+extern uint16_t CopyParagraphs;
 extern char __swap_bytes[];
 extern char __resident_end[];
 RESIDENT XmsMoveBlock XmsSaveMove;
@@ -114,8 +116,8 @@ bool SwapToFile(const char* directory) {
     return true;
 }
 
-int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
-                 SwapMedium medium) {
+SwapExecResult SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
+                        SwapMedium medium, uint16_t copy, uint16_t copyParagraphs) {
     char* path = InPsp(ARENA_PSP_EXEC_PATH);
     for (uint8_t i = 0; i < ExecPathBytes; ++i) path[i] = asciizPath[i];
     char* tail = InPsp(ARENA_PSP_EXEC_TAIL);
@@ -129,6 +131,8 @@ int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ow
                  PrefixSeg};
     Medium = medium;
     OwnEnvironment = ownEnvironment;
+    CopySegment = copy;
+    CopyParagraphs = copy != 0 ? copyParagraphs : 0;
     uint16_t result;
     // The child and the resident part may change any register, upper
     // halves included; the resident part keeps DS and ES, and EBP is
@@ -139,5 +143,5 @@ int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ow
                  : "=a"(result)
                  :
                  : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
-    return static_cast<int16_t>(result);
+    return {static_cast<int16_t>(result), CopySegment};
 }

@@ -30,8 +30,7 @@ struct ExecCall {
     uint16_t allocationStrategy = 0;  // INT 21h 5801h's setting at the call
     SwapMedium medium = SwapMedium::None;  // where the program's rest was
     std::string swapFile;  // the file's full name when in a file
-    // What the resident part's way out would put into the PSP's word 2Ch:
-    // the program's own environment, or 0 while it is released.
+    // What the resident part's way out would put into the PSP's word 2Ch.
     uint16_t ownEnvironment = 0;
 };
 
@@ -45,6 +44,9 @@ struct SwapState {
     uint16_t xmsFreeKilobytes = 0;
     bool xmsMoveFails = false;  // XMS function 0Bh answers AX=0
     uint16_t imageBytes = 16384;
+    // The resident part's paragraphs from the PSP on: the child's
+    // environment moves right behind them.
+    uint16_t residentParagraphs = 0x42;
     uint8_t currentDrive = 2;  // C:
     std::map<uint8_t, std::string> currentDirectory;  // by drive, 0 for A:
     std::set<std::string> directories;

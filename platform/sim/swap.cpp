@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -80,10 +81,12 @@ bool SwapToFile(const char* directory) {
 }
 
 // INT 21h AX=4B00h with the strings as the resident part holds them: the
-// rest saved, the call recorded (with the medium the rest is in, none after
+// rest saved, the copy moved behind the resident part (its block shrunk
+// around both is not simulated: the bytes there are put back with the
+// reload), the call recorded (with the medium the rest is in, none after
 // a failed save), then the test's child run; the medium given up after it.
-int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
-                 SwapMedium medium) {
+SwapExecResult SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
+                        SwapMedium medium, uint16_t copy, uint16_t copyParagraphs) {
     sim::Machine& m = M();
     ARENA_CHECK(medium == m.swap.medium);
     char path[ExecPathBytes];
@@ -91,6 +94,16 @@ int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ow
     std::copy(asciizPath, asciizPath + ExecPathBytes, path);
     std::copy(commandTail, commandTail + ExecTailBytes, tail);
     if (m.swap.medium != sim::SwapMedium::None && !Save()) Release(false);
+    const uint16_t behind = static_cast<uint16_t>(PrefixSeg + m.swap.residentParagraphs);
+    const uint16_t moved = m.swap.medium != sim::SwapMedium::None && copy != 0 ? copyParagraphs : 0;
+    ARENA_CHECK(moved <= m.swap.imageBytes / 16);
+    std::vector<uint8_t> rest;
+    for (uint16_t i = 0; i < moved * 16u; ++i) rest.push_back(PeekByte(behind, i));
+    if (moved != 0) {
+        MoveBytes(copy, 0, behind, 0, static_cast<uint16_t>(moved * 16u));
+        PokeWord(PrefixSeg, PspEnvironmentOffset, behind);
+        if (DosFree(copy)) copy = 0;
+    }
     sim::ExecCall call{std::string(path, strnlen(path, ExecPathBytes)),
                        std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
                        PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
@@ -100,6 +113,7 @@ int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ow
     if (tail[0] > ExecTailMax || tail[1 + tail[0]] != '\r') code = 1;
     else if (!m.child) code = 2;  // file not found
     else code = m.child(call);
+    for (uint16_t i = 0; i < rest.size(); ++i) PokeByte(behind, i, rest[i]);
     Release(true);
-    return code;
+    return {code, copy};
 }

@@ -10,9 +10,12 @@ MCBs; the change to the program's environment is worked out on the
 strings read there.  Nothing here runs the program's code.
 """
 
+import os
+import re
 import struct
 
 import chain_judge as judge
+from dosrig import rig
 
 PROGRAM = b"ARENA"
 PROMPT = b"\n\rPress Enter\x11\xd9 to continue... "
@@ -143,46 +146,33 @@ def program_psp(dump):
     return found[0]
 
 
+def resident_end():
+    """__resident_end of ARENA.COM, from the linker map beside it: the
+    bytes from the PSP on that stay while the shell runs."""
+    with open(os.path.join(os.path.dirname(rig.arena_com_path()), "ARENA.MAP")) as f:
+        return int(re.search(r"0x([0-9a-f]+) +__resident_end = \.", f.read()).group(1), 16)
+
+
 def own_environment(dump, psp):
     """The environment block that DOS gave the program when it loaded it:
-    the block right below the program's own, owned by it as well.  While
-    the temporary shell runs with the program swapped out, the program has
-    given that block back to DOS, and the shell's copy or the shell's own
-    environment may lie at its start: then its place is the lowest of the
-    blocks right below the program's that are free or belong to the
-    program or to its children."""
+    the block right below the program's own, owned by it as well."""
     blocks = judge.dump_chain(dump)
     index = next((n for n, block in enumerate(blocks)
                   if block.linear == (psp - 1) * 16 and n), None)
-    if index is None:
+    if index is None or blocks[index - 1].owner != psp:
         raise judge.JudgeError("no environment block of PSP %04X below its block" % psp)
-    if blocks[index - 1].owner == psp and not own_environment_away(
-            dump, psp, blocks[index - 1].linear // 16 + 1):
-        return blocks[index - 1].linear // 16 + 1
-    start = index
-    while start > 0 and (blocks[start - 1].owner in (0, psp)
-                         or dump.word(blocks[start - 1].owner, 0x16) == psp):
-        start -= 1
-    if start == index:
-        raise judge.JudgeError("no environment block of PSP %04X below its block" % psp)
-    return blocks[start].linear // 16 + 1
-
-
-def own_environment_away(dump, psp, segment):
-    """Whether the program's environment block at SEGMENT is back with DOS
-    (the temporary shell runs with the program swapped out): in place, it
-    is the program's and ends where the program's own block begins."""
-    return dump.word(segment - 1, 1) != psp or segment + dump.word(segment - 1, 3) != psp - 1
+    return blocks[index - 1].linear // 16 + 1
 
 
 def own_entries(dump, psp, segment):
     """The strings of the program's environment block at SEGMENT.  While
-    it is back with DOS, its strings wait with the program's rest; the
-    copy that the PSP's word names then holds them, but for PROMPT, which
-    is left out on both sides: (strings, whether PROMPT was left out)."""
-    if not own_environment_away(dump, psp, segment):
-        return strings(dump, segment)[0], False
-    return without_prompt(strings(dump, dump.word(psp, 0x2C))[0]), True
+    the temporary shell runs (a child of the program is the current PSP),
+    the block may hold the shell's copy, whose PROMPT is the shell's: then
+    PROMPT is left out on both sides: (strings, whether it was left out)."""
+    entries = strings(dump, segment)[0]
+    if dump.psp == psp:
+        return entries, False
+    return without_prompt(entries), True
 
 
 def without_prompt(entries):
@@ -190,11 +180,8 @@ def without_prompt(entries):
 
 
 def own_capacity(dump, psp, segment):
-    """The bytes of the program's environment block at SEGMENT: it ends
-    where the program's own block begins, also while it is back with DOS."""
-    if not own_environment_away(dump, psp, segment):
-        return capacity(dump, segment)
-    return (psp - 1 - segment) * 16
+    """The bytes of the program's environment block at SEGMENT."""
+    return capacity(dump, segment)
 
 
 def master_environment(dump, psp):

@@ -161,13 +161,13 @@ class DosBoxWithAStandIn(WholeRun, unittest.TestCase):
         self.assertIn(b"\0NAME=two words\0", received)
         self.assertTrue(received.endswith(b"\0PROMPT=[ARENA] $P$G\0\0"), received[-40:])
         self.assertEqual(received, self.expected.child_environment())
-        # The program's PSP names the copy while the child runs: a block of
-        # its own, or the place of the program's environment while that is
-        # back with DOS.
+        # The program's PSP names the copy while the child runs, in memory
+        # the program holds: its own environment block, which keeps its
+        # place, or behind its resident part.
         copy = self.during.word(self.psp, 0x2C)
-        if copy == self.current:
-            self.assertTrue(env_judge.own_environment_away(self.during, self.psp, copy))
+        self.assertIn(copy, (self.current, self.psp + env_judge.resident_end() // 16))
         self.assertEqual(self.during.bytes_at(copy, 0, len(received)), received)
+        self.assertEqual(self.during.word(self.current - 1, 1), self.psp)
 
     def test_nothing_but_the_banner_between_the_wait_and_the_code(self):
         self.assertEqual(self.rest, b"\r\n" + env_judge.BANNER + env_judge.closing(0))

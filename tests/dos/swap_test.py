@@ -60,12 +60,6 @@ def report(data):
             "FILE": None if fields[b"FILE"] == b"-" else fields[b"FILE"].decode()}
 
 
-def resident_end():
-    """__resident_end of ARENA.COM, from the linker map beside it."""
-    with open(os.path.join(os.path.dirname(rig.arena_com_path()), "ARENA.MAP")) as f:
-        return int(re.search(r"0x([0-9a-f]+) +__resident_end = \.", f.read()).group(1), 16)
-
-
 def full_floppy(path):
     """A 1.44 MB floppy image with not one byte free."""
     rig.empty_floppy(path)
@@ -104,7 +98,7 @@ class SwapSession:
         steps = []
         for n in cls.runs:
             kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR", 5: "SWAP", 6: "RDONLY"}[n]
-            arena = "%s\\STKPEEK.COM %X %s\\ARENA.COM KID %s" % (d, resident_end(), d, kid)
+            arena = "%s\\STKPEEK.COM %X %s\\ARENA.COM KID %s" % (d, env_judge.resident_end(), d, kid)
             if n in FAILING:
                 arena = "%s\\STDERR.COM %s\\ERR%d.TXT %s" % (d, d, n, arena)
             if cls.system != rig.FREEDOS:
@@ -162,12 +156,12 @@ class SwapSession:
 
     def expect_the_way_out(self, n, error):
         """Run N ended with 250 and ERROR on standard error, after the
-        banner and nothing else of the program's; ARENA's own environment
-        had gone with the rest, so its PSP names none."""
+        banner and nothing else of the program's; ARENA's PSP names its
+        own environment, which never left its place."""
         self.assertEqual(rig.exit_code(self.dos.files, "RC%d.TXT" % n), 250)
         self.assertEqual(self.dos.files["ERR%d.TXT" % n], error)
         self.assertTrue(self.outputs[n].endswith(env_judge.BANNER))
-        self.assertEqual(self.environment_word(n), 0)
+        self.assertEqual(self.environment_word(n), self.own_environment(n))
         self.expect_nothing_left(n)
 
     def expect_nothing_left(self, n):
@@ -201,9 +195,8 @@ class SwapSession:
         self.assertTrue(self.outputs[1].endswith(CLOSING + b"ARENA v1.00 Written Jan 17 1996\r\n"))
         self.assertEqual(rig.exit_code(self.dos.files, "RC1.TXT"), 0)
         self.expect_nothing_left(1)
-        # ARENA's own environment came back, wherever DOS gave it (the copy
-        # may hold its old place then), and its PSP names it.
-        self.assertNotEqual(self.environment_word(1), 0)
+        # ARENA's own environment kept its place, and its PSP names it.
+        self.assertEqual(self.environment_word(1), self.own_environment(1))
 
     def test_a_resident_program_above_it_ends_arena_with_250(self):
         # The banner, then nothing: no return into the program's code.
@@ -305,7 +298,7 @@ class FreeDosDiskRemoved(unittest.TestCase):
         lines = ["SET PROMPT=$P$G", "SET TEMP=B:\\", "SET COMSPEC=A:\\SWAPKID.COM",
                  "VECTOR 24 >V0.TXT", "ECHO RUN >COM1",
                  "A:\\STDERR.COM A:\\ERR.TXT A:\\STKPEEK.COM %X A:\\ARENA.COM KID WAIT >COM1"
-                 % resident_end()]
+                 % env_judge.resident_end()]
         lines += rig.exit_code_lines("RC.TXT")
         lines += ["SET TEMP=", "VECTOR 24 >V1.TXT", "ECHO DONE >COM1"]
         steps = [("RUN", []), ("to continue... \\|/", ["ret"]),
@@ -323,7 +316,9 @@ class FreeDosDiskRemoved(unittest.TestCase):
                          CANNOT + b"the saved part cannot be read back\r\n")
         self.assertEqual(self.dos.files["V1.TXT"], self.dos.files["V0.TXT"])
         self.assertRegex(self.dos.files["V0.TXT"], rb"^[0-9A-F]{4}:[0-9A-F]{4}\r\n$")
-        self.assertEqual(self.dos.files["STACK.TXT"].split(b"\r\n")[1], b"ENV 0000")
+        # ARENA's PSP names its own environment, which kept its place.
+        own = re.search(rb"The environment segment is ([0-9A-F]{4})\r\n", serial).group(1)
+        self.assertEqual(self.dos.files["STACK.TXT"].split(b"\r\n")[1], b"ENV " + own)
 
 
 if __name__ == "__main__":

@@ -55,10 +55,14 @@ const std::string FreeFailedLine = "\a*** Memory deallocation problem. Aborting.
 // What the child saw when the exec service started it.
 struct ChildView {
     bool ran = false;
-    uint16_t environment = 0;
+    uint16_t environment = 0;    // the PSP's word 2Ch at the exec
     std::string entries;         // up to and including the final zero
-    std::string behind;          // the rest of the block behind the final zero
-    uint16_t blockOwner = 0;
+    uint16_t blockOwner = 0;     // of the block the environment lies in
+    // The copy's block as Shell allocated it (it may have been given back
+    // once its entries went where the child finds them).
+    uint16_t copy = 0;
+    std::string copyEntries;
+    std::string behind;          // the rest of the copy's block behind the final zero
     std::string outputSoFar;
 };
 
@@ -109,10 +113,12 @@ protected:
             v.ran = true;
             v.environment = call.environmentSegment;
             v.entries = BlockEntries(call.environmentSegment);
-            const uint16_t capacity = EnvMaxSize(call.environmentSegment);
-            v.behind = sim::ReadBytes(call.environmentSegment, static_cast<uint16_t>(v.entries.size()),
-                                      static_cast<uint16_t>(capacity - v.entries.size()));
             v.blockOwner = PeekWord(static_cast<uint16_t>(call.environmentSegment - 1), 1);
+            const sim::Allocation& copy = sim::M().allocations.back();
+            v.copy = copy.segment;
+            v.copyEntries = BlockEntries(copy.segment);
+            v.behind = sim::ReadBytes(copy.segment, static_cast<uint16_t>(v.copyEntries.size()),
+                                      static_cast<uint16_t>(copy.paragraphs * 16 - v.copyEntries.size()));
             v.outputSoFar = sim::M().standardOutput;
             return childCode;
         };
@@ -143,8 +149,10 @@ TEST_F(ShellTest, ChildGetsTheCopyWithTheProgramsVariablesAndTheNewPromptLast) {
     ASSERT_TRUE(run.child.ran);
     EXPECT_EQ(run.exitCode, Returned);
     EXPECT_EQ(run.result, 0);
-    EXPECT_NE(run.child.environment, Context.CurrentEnvSeg);
+    // The copy's entries in the program's own block, which holds them.
+    EXPECT_EQ(run.child.environment, Context.CurrentEnvSeg);
     EXPECT_EQ(run.child.blockOwner, PrefixSeg);
+    EXPECT_EQ(run.child.copyEntries, run.child.entries);
     EXPECT_EQ(run.child.entries, Entries({"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS", "NAME=VALUE",
                                           "PROMPT=[ARENA] $p$g"}));
     // No trailer: behind the final zero the block holds what the memory held.
@@ -228,7 +236,7 @@ TEST_F(ShellTest, FallbackBlockThatHoldsTheCopyButNotThePrompt) {
     ShellRun run = RunShell(std::string(60, 'p'));
     ASSERT_TRUE(run.child.ran);
     EXPECT_EQ(run.child.entries, own);
-    EXPECT_EQ(run.child.environment, layout.freeMcb + 1);
+    EXPECT_EQ(run.child.copy, layout.freeMcb + 1);
     EXPECT_EQ(sim::M().standardOutput, NoPromptRoomLine + "\r\n" + Banner());
     ExpectPspRestoredAndCopyReleased();
 }

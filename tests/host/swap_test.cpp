@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arena/mcb.h"
+#include "environment/environment.h"
 #include "environment/process_context.h"
 #include "platform/dos.h"
 #include "platform/memory.h"
@@ -165,6 +166,7 @@ struct ShellRun {
     sim::ExecCall call;
     uint16_t largestFree = 0;
     uint16_t copySegment = 0;
+    std::vector<std::string> strings;  // of the environment the child got
 };
 
 ShellRun RunShell() {
@@ -172,37 +174,13 @@ ShellRun RunShell() {
     sim::M().child = [&run](const sim::ExecCall& call) -> int16_t {
         run.call = call;
         run.copySegment = call.environmentSegment;
+        run.strings = EnvStrings(call.environmentSegment);
         run.largestFree = LargestFree();
         EXPECT_EQ(sim::M().swap.files.count(call.swapFile), call.swapFile.empty() ? 0u : 1u);
         return 0;
     };
     run.result = Shell(S(""));
     return run;
-}
-
-TEST_F(SwapTest, ShellTakesTheCopyFromTheTopRestoresTheStrategyAndLeavesNoMediumBehind) {
-    // An environment block too small for the copy and the child's
-    // environment both: the copy stays at the top.
-    Start({"TEMP=C:\\TEMP"}, 0x0C);
-    sim::M().allocationStrategy = 1;  // best fit, as some other program left it
-    const uint16_t largestBefore = LargestFree();
-
-    const ShellRun run = RunShell();
-
-    EXPECT_EQ(run.result, 0);
-    // Last fit for the copy, the old strategy back before the child starts.
-    EXPECT_EQ(sim::M().strategySettings, (std::vector<uint16_t>{LastFitStrategy, 1}));
-    EXPECT_EQ(run.call.allocationStrategy, 1);
-    // The copy ends at the top of the free block, which stays whole below it.
-    const uint16_t copyMcb = static_cast<uint16_t>(run.copySegment - 1);
-    EXPECT_EQ(copyMcb + PeekWord(copyMcb, 3) + 1, 0xA000);
-    EXPECT_EQ(run.largestFree, largestBefore - PeekWord(copyMcb, 3) - 1);
-    // The rest went into a file in TEMP, gone after the child.
-    EXPECT_EQ(run.call.medium, sim::SwapMedium::File);
-    EXPECT_EQ(run.call.swapFile.rfind("C:\\TEMP\\", 0), 0u);
-    EXPECT_TRUE(sim::M().swap.files.empty());
-    EXPECT_EQ(sim::M().swap.medium, sim::SwapMedium::None);
-    EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), Context.CurrentEnvSeg);
 }
 
 // The program's own environment block while the child runs and after it.
@@ -216,24 +194,55 @@ OwnBlock Own() {
     return {segment, sim::ReadBytes(segment, 0, static_cast<uint16_t>(BlockParagraphs(segment) * 16))};
 }
 
-// After the shell: the own block is back with its bytes at whatever
-// segment DOS gave, the PSP names it, and every other block DOS granted
-// is given back.
-void ExpectOwnBlockBack(const OwnBlock& before) {
-    const uint16_t segment = Context.CurrentEnvSeg;
-    EXPECT_NE(segment, 0);
-    EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), segment);
+// After the shell: the own block is where it was with its bytes, the PSP
+// names it, it was never given back, and every block DOS granted is.
+void ExpectOwnBlockKept(const OwnBlock& before) {
+    EXPECT_EQ(Context.CurrentEnvSeg, before.segment);
+    EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), before.segment);
     EXPECT_EQ(Own().bytes, before.bytes);
+    EXPECT_EQ(PeekWord(static_cast<uint16_t>(before.segment - 1), McbOwnerOffset), PrefixSeg);
+    EXPECT_EQ(std::count(sim::M().releases.begin(), sim::M().releases.end(), before.segment), 0);
     for (const sim::Allocation& block : sim::M().allocations) {
-        if (block.segment != segment) {
-            EXPECT_TRUE(block.released) << block.segment;
-        }
+        EXPECT_TRUE(block.released) << block.segment;
     }
-    EXPECT_NE(std::find(sim::M().releases.begin(), sim::M().releases.end(), before.segment),
-              sim::M().releases.end());
 }
 
-TEST_F(SwapTest, OwnEnvironmentLeavesWithTheRestAndTheCopyTakesItsPlace) {
+TEST_F(SwapTest, ShellTakesTheCopyFromTheTopRestoresTheStrategyAndLeavesNoMediumBehind) {
+    // An environment block too small for the copy: full, and without a
+    // PROMPT, which the copy gains.  With the rest in a file, the copy
+    // moves behind the resident part.
+    Start({"TEMP=C:\\TEMP"}, 0x05);
+    DeleteEnvVar(S("PROMPT"), Context.CurrentEnvSeg);
+    ASSERT_TRUE(SetEnvVar(S("X"), S(std::string(13, 'x')), Context.CurrentEnvSeg));
+    ASSERT_EQ(EnvUsedSize(Context.CurrentEnvSeg) + 1 + 15, 0x05 * 16);
+    sim::M().allocationStrategy = 1;  // best fit, as some other program left it
+    const uint16_t largestBefore = LargestFree();
+    const OwnBlock before = Own();
+
+    const ShellRun run = RunShell();
+
+    EXPECT_EQ(run.result, 0);
+    // Last fit for the copy, the old strategy back before the child starts.
+    EXPECT_EQ(sim::M().strategySettings, (std::vector<uint16_t>{LastFitStrategy, 1}));
+    EXPECT_EQ(run.call.allocationStrategy, 1);
+    // The copy's block came from the top of the free block and went back
+    // before the child started, whose memory is whole.
+    ASSERT_EQ(sim::M().allocations.size(), 1u);
+    const sim::Allocation copy = sim::M().allocations[0];
+    EXPECT_EQ(copy.segment + copy.paragraphs, 0xA000);
+    EXPECT_TRUE(copy.released);
+    EXPECT_EQ(run.largestFree, largestBefore);
+    EXPECT_EQ(run.copySegment, PrefixSeg + sim::M().swap.residentParagraphs);
+    EXPECT_EQ(run.strings.back(), "PROMPT=[ARENA] ");
+    // The rest went into a file in TEMP, gone after the child.
+    EXPECT_EQ(run.call.medium, sim::SwapMedium::File);
+    EXPECT_EQ(run.call.swapFile.rfind("C:\\TEMP\\", 0), 0u);
+    EXPECT_TRUE(sim::M().swap.files.empty());
+    EXPECT_EQ(sim::M().swap.medium, sim::SwapMedium::None);
+    ExpectOwnBlockKept(before);
+}
+
+TEST_F(SwapTest, CopyGoesIntoTheProgramsOwnBlockWhichComesBackByteForByte) {
     Start({"TEMP=C:\\TEMP"}, 0x20);
     const OwnBlock before = Own();
     const uint16_t largestBefore = LargestFree();
@@ -242,39 +251,30 @@ TEST_F(SwapTest, OwnEnvironmentLeavesWithTheRestAndTheCopyTakesItsPlace) {
 
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.call.medium, sim::SwapMedium::File);
-    // Released while the child ran: the way out would leave the PSP's
-    // word 0.  The copy took its place, so the child's block is whole.
-    EXPECT_EQ(run.call.ownEnvironment, 0);
+    EXPECT_EQ(run.call.ownEnvironment, before.segment);
     EXPECT_EQ(run.copySegment, before.segment);
     EXPECT_EQ(run.largestFree, largestBefore);
-    EXPECT_EQ(EnvStrings(run.copySegment).back(), "PROMPT=[ARENA] $p$g");
-    // The copy still holds the place when the own block comes back.
-    ExpectOwnBlockBack(before);
-    EXPECT_NE(Context.CurrentEnvSeg, before.segment);
+    EXPECT_EQ(run.strings.back(), "PROMPT=[ARENA] $p$g");
+    ExpectOwnBlockKept(before);
 }
 
-TEST_F(SwapTest, OwnEnvironmentTooSmallForCopyAndChildKeepsTheCopyAtTheTop) {
-    Start({"TEMP=C:\\TEMP"}, 0x0C);
-    const OwnBlock before = Own();
-    const ShellRun run = RunShell();
-    EXPECT_EQ(run.call.ownEnvironment, 0);
-    EXPECT_NE(run.copySegment, before.segment);
-    ExpectOwnBlockBack(before);
-    // Nothing else took the place, so DOS gave it back.
-    EXPECT_EQ(Context.CurrentEnvSeg, before.segment);
-}
-
-TEST_F(SwapTest, OwnEnvironmentIsLostWhenTheChildLeavesNoRoom) {
-    Start({"TEMP=C:\\TEMP"}, 0x20);
-    sim::M().child = [](const sim::ExecCall&) -> int16_t {
-        uint16_t segment, largest;
-        while (LargestFree() > 0) DosAllocateParas(LargestFree(), segment, largest);
-        return 0;
-    };
-    EXPECT_EQ(Shell(S("")), 0);
-    // The PSP names no block rather than one the program does not own.
-    EXPECT_EQ(Context.CurrentEnvSeg, 0);
-    EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), 0);
+TEST_F(SwapTest, AChildThatTakesAllMemoryCostsTheProgramNoneOfItsEnvironment) {
+    // The copy behind the resident part, then in the own block.
+    for (const uint16_t paragraphs : {0x05, 0x20}) {
+        sim::Reset();
+        Start({"TEMP=C:\\TEMP"}, paragraphs);
+        const OwnBlock before = Own();
+        sim::M().child = [](const sim::ExecCall&) -> int16_t {
+            uint16_t segment, largest;
+            while (LargestFree() > 0) DosAllocateParas(LargestFree(), segment, largest);
+            return 0;
+        };
+        EXPECT_EQ(Shell(S("")), 0) << paragraphs;
+        EXPECT_EQ(Context.CurrentEnvSeg, before.segment);
+        EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), before.segment);
+        EXPECT_EQ(Own().bytes, before.bytes);
+        EXPECT_EQ(PeekWord(static_cast<uint16_t>(before.segment - 1), McbOwnerOffset), PrefixSeg);
+    }
 }
 
 TEST_F(SwapTest, ShellGivesTheXmsBlockBackAndRunsWholeWithoutAMedium) {
@@ -293,9 +293,84 @@ TEST_F(SwapTest, ShellGivesTheXmsBlockBackAndRunsWholeWithoutAMedium) {
     EXPECT_EQ(run.call.medium, sim::SwapMedium::None);
     EXPECT_EQ(run.call.path, "C:\\COMMAND.COM");
     EXPECT_TRUE(swap.filesMade.empty());
-    // With the program whole its own environment stays where it is.
+    // With the program whole the copy still goes into its own block.
     EXPECT_EQ(run.call.ownEnvironment, Context.CurrentEnvSeg);
-    EXPECT_NE(run.copySegment, Context.CurrentEnvSeg);
+    EXPECT_EQ(run.copySegment, Context.CurrentEnvSeg);
+}
+
+// The PSP's word 2Ch as a parent may leave it: a block the program does
+// not own is never written or given back, whatever the medium; the copy
+// then moves behind the resident part, or stays at the top without one.
+TEST_F(SwapTest, AnEnvironmentThatIsNotTheProgramsBlockIsLeftAsItWas) {
+    enum Kind { OtherOwner, FreeBlock, NoHeader, HeaderOffTheChain };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool medium;
+    } cases[] = {
+        {"the parent's own environment", OtherOwner, true},
+        {"the parent's own environment, no medium", OtherOwner, false},
+        {"a free block", FreeBlock, true},
+        {"no header below it", NoHeader, true},
+        {"a header of the program's inside the parent's block", HeaderOffTheChain, true},
+        {"a header of the program's inside the parent's block, no medium", HeaderOffTheChain, false},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        sim::LayoutOptions options;
+        options.programStrings = {"COMSPEC=C:\\COMMAND.COM", "TEMP=C:\\TEMP", "PATH=C:\\DOS"};
+        const sim::Layout layout = sim::BuildDos(options);
+        uint16_t environment = 0;
+        switch (c.kind) {
+        case OtherOwner:
+            environment = layout.shellEnvironment;
+            sim::PutEnvironment(environment, options.programStrings, options.programPath);
+            break;
+        case FreeBlock:
+            environment = static_cast<uint16_t>(layout.freeMcb + 1);
+            sim::PutEnvironment(environment, options.programStrings, options.programPath);
+            break;
+        case NoHeader:
+            environment = static_cast<uint16_t>(layout.shellPsp + 0x20);
+            sim::PutEnvironment(environment, options.programStrings, options.programPath);
+            break;
+        case HeaderOffTheChain:
+            environment = static_cast<uint16_t>(layout.shellPsp + 0x31);
+            sim::PutMcb(static_cast<uint16_t>(environment - 1), 'M', layout.programPsp, 0x10, "ARENA");
+            sim::PutEnvironment(environment, options.programStrings, options.programPath);
+            break;
+        }
+        PokeWord(layout.programPsp, PspEnvironmentOffset, environment);
+        RuntimeStart();
+        InitProcessContext();
+        sim::SwapState& swap = sim::M().swap;
+        swap.directories = {"C:\\", "C:\\TEMP\\"};
+        if (!c.medium) swap.readOnlyDrives = {2};
+        const std::string header = sim::ReadBytes(static_cast<uint16_t>(environment - 1), 0, 16);
+        const std::string bytes = sim::ReadBytes(environment, 0, 256);
+        const uint16_t largestBefore = LargestFree();
+
+        const ShellRun run = RunShell();
+
+        EXPECT_EQ(run.result, 0) << c.what;
+        EXPECT_NE(run.copySegment, environment) << c.what;
+        EXPECT_EQ(run.strings, (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "TEMP=C:\\TEMP",
+                                                          "PATH=C:\\DOS", "PROMPT=[ARENA] "}))
+            << c.what;
+        EXPECT_EQ(run.call.ownEnvironment, environment) << c.what;
+        if (c.medium) {
+            EXPECT_EQ(run.copySegment, PrefixSeg + swap.residentParagraphs) << c.what;
+            EXPECT_EQ(run.largestFree, largestBefore) << c.what;
+        }
+        EXPECT_EQ(sim::ReadBytes(static_cast<uint16_t>(environment - 1), 0, 16), header) << c.what;
+        EXPECT_EQ(sim::ReadBytes(environment, 0, 256), bytes) << c.what;
+        EXPECT_EQ(std::count(sim::M().releases.begin(), sim::M().releases.end(), environment), 0)
+            << c.what;
+        EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), environment) << c.what;
+        for (const sim::Allocation& block : sim::M().allocations) {
+            EXPECT_TRUE(block.released) << c.what;
+        }
+    }
 }
 
 TEST_F(SwapTest, ASaveThatFailsRunsTheShellWholeAndLeavesNoMediumBehind) {
