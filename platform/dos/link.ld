@@ -9,11 +9,15 @@ SECTIONS
 {
     . = 0x100;
     /* The jump at 100h, then the part that stays in memory while a child
-       runs with the rest saved away (resident.S), its stack last. */
+       runs with the rest saved away (resident.S): its code and data, its
+       failure texts and its stack, last.  A resident program that takes
+       more of the stack than it may overruns the texts before the data
+       that the way back needs. */
     .resident : {
         KEEP(*(.text.start))
         KEEP(*(.resident.text))
         KEEP(*(.resident.data .resident.data.*))
+        KEEP(*(.resident.texts))
         . = ALIGN(16);
         KEEP(*(.resident.stack))
         . = ALIGN(16);

@@ -8,17 +8,18 @@
         .code16
 
 // The stack holds, at most at once: the image's sum (2 bytes); the
-// return address of a call (2); what DOS or the XMS driver pushes on the
-// caller's stack at entry (the whole swap used 26 bytes on DOSBox and
-// DOSBox-X, 36 to 40 on FreeDOS and DOSBox-X with a file, measured; a
-// driver saves a few registers more); and below that whatever hardware
-// interrupts push while a DOS call or an XMS move runs on this stack: each
-// IRQ pushes 6 bytes, its BIOS handler and the resident programs chained
-// to it about 20 to 40 more, and one IRQ can come inside another (the
-// timer and the keyboard, a disk).  Two nested handlers of 48 bytes each,
-// over the 44 of the deepest call: 140; 160 keeps a margin.  MS-DOS's
-// STACKS= switches deeper handlers to stacks of their own.
-        StackBytes = 160
+// return address of a call (2); the INT 21h frame (6); what a resident
+// program that hooks INT 21h takes of its caller's stack before it calls
+// on (up to 256 bytes, and its own far call, 6); what DOS or the XMS
+// driver pushes on the caller's stack at entry (the exec's frame is 26
+// bytes on DOSBox and DOSBox-X and 38 to 40 on FreeDOS, measured); and
+// whatever hardware interrupts push in the meantime: each IRQ 6 bytes,
+// its BIOS handler and the programs chained to it 20 to 40 more, one
+// inside another at times (the timer and the keyboard, a disk).  2 + 2 +
+// 6 + 256 + 6 + 40 = 312, and two nested handlers of 44 bytes: 400.
+// Right below the stack lie the failure texts (link.ld): a hook deeper
+// than that damages them before the data the way back needs.
+        StackBytes = 400
         StackFill = 0xA5
 
         .section .resident.text, "ax"
@@ -315,6 +316,8 @@ CopyParagraphs: .word   0
 // The swap file's handle while it is open.
 Handle:         .word   0
 XmsEntry:       .word   0, 0
+
+        .section .resident.texts, "a"
 CannotReturnText:
         .asciz  "ARENA cannot come back: "
 NoRoomText:
@@ -330,6 +333,5 @@ ResidentStack:
         .fill   StackBytes - 2
 ImageSum:
         .fill   2
-ResidentStackTop:
 
         .section .note.GNU-stack, "", @progbits

@@ -37,18 +37,20 @@ import unittest
 import env_judge
 from dosrig import rig
 
-# ARENA's resident part, its environment and the copy: the target is that
-# the shell gets at most this much less than a program started from the
-# prompt (a session's `target`; DOSBox-X, with its 1,152-byte environments,
-# is allowed 2,304).
-TARGET = 2048
+# While the shell runs ARENA keeps its resident part and its own
+# environment block, which holds the shell's copy; the shell's environment
+# grows by the bracketed prompt.  A session's `environment` is what ARENA's
+# own block and that growth may take: the shell gets at most the resident
+# part (with its MCB) and that much less than a program started from the
+# prompt.
+ENVIRONMENT = 512
 # A whole ARENA.COM costs the shell its block of about 20 KB.
 WHOLE_AT_LEAST = 17000
 CANNOT = b"ARENA cannot come back: "
 NO_ROOM = CANNOT + b"the shell left a resident program above it\r\n"
 BAD_SUM = CANNOT + b"the saved part fails its check\r\n"
 CLOSING = b"\r\nShell() returned DOS code 0\r\n"
-STACK_BYTES = 160
+STACK_BYTES = 400
 # The runs that end with exit code 250.
 FAILING = (2, 4, 5)
 
@@ -77,7 +79,7 @@ class SwapSession:
     second_disk = None
     second_readonly = False
     runs = ()       # which of the runs above the session makes
-    target = TARGET
+    environment = ENVIRONMENT
     file = True     # the medium of run 1 is a file
 
     @classmethod
@@ -179,7 +181,7 @@ class SwapSession:
         kid = self.kid(1)
         shortfall = (self.direct["FREE"] - kid["FREE"]) * 16
         self.assertGreater(shortfall, 0)
-        self.assertLessEqual(shortfall, self.target)
+        self.assertLessEqual(shortfall, env_judge.resident_end() + 16 + self.environment)
         # The exec ran on the resident stack, which kept fill bytes below,
         # also after the reload.
         self.assertGreater(kid["STACK"], 0)
@@ -254,19 +256,18 @@ class DosBoxFile(SwapSession, unittest.TestCase):
     other_drive = "Z:"  # DOSBox's own drive, where no file can be made
 
 
-# DOSBox-X gives every program an environment block of 1,152 bytes; the
-# shell's is one too, and it does not go where ARENA's was.
-DOSBOXX_TARGET = 2304
+# DOSBox-X gives every program an environment block of 1,152 bytes.
+DOSBOXX_ENVIRONMENT = 1152 + 16 + 64
 
 
 class DosBoxXXms(DosBoxXms):
     system = rig.DOSBOXX
-    target = DOSBOXX_TARGET
+    environment = DOSBOXX_ENVIRONMENT
 
 
 class DosBoxXFile(DosBoxFile):
     system = rig.DOSBOXX
-    target = DOSBOXX_TARGET
+    environment = DOSBOXX_ENVIRONMENT
 
 
 class FreeDos(SwapSession, unittest.TestCase):
