@@ -13,9 +13,10 @@
 
 namespace {
 
-const int16_t NoInterpreter = -1;
 const int16_t InsufficientMemory = 8;  // DOS error code
 const uint8_t FreeFailedExitCode = 7;
+// A PROMPT entry but for the prompt itself: "PROMPT=" and the zero.
+const uint8_t PromptEntryBytes = sizeof "PROMPT=";
 
 // The environment copy of the shell being prepared or run.
 uint16_t CopySegment;
@@ -50,12 +51,12 @@ int16_t Shell(const EnvString& prompt) {
         shellPrompt.Append("] ", 2);
         shellPrompt.Append(GetEnvVar(promptName, Context.CurrentEnvSeg));
     }
-    if (Context.ComSpecPath.Empty()) return NoInterpreter;
+    if (Context.ComSpecPath.Empty()) return ShellNoInterpreter;
 
     // The entries and the final zero; the trailer stays behind.
     const uint16_t copyLength = static_cast<uint16_t>(EnvUsedSize(Context.CurrentEnvSeg) + 1);
     // Room for a PROMPT entry added to a copy that held none.
-    int32_t size = static_cast<int32_t>(shellPrompt.length) + copyLength + 8;
+    int32_t size = static_cast<int32_t>(shellPrompt.length) + copyLength + PromptEntryBytes;
     // From the top of memory, so that the child's block stays whole.
     const uint16_t strategy = DosAllocationStrategy();
     DosSetAllocationStrategy(LastFitStrategy);

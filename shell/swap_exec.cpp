@@ -54,8 +54,10 @@ SwapMedium ChooseSwapMedium() {
     char directory[SwapDirectoryMax + 1];
     const char names[2][5] = {"TEMP", "TMP"};
     for (const char* name : names) {
+        uint8_t length = 0;
+        while (name[length] != 0) ++length;
         EnvString variable;
-        variable.Assign(name, name[3] == 0 ? 3 : 4);
+        variable.Assign(name, length);
         const EnvString value = GetEnvVar(variable, Context.CurrentEnvSeg);
         if (!value.Empty() && SwapDirectory(value, directory) && SwapToFile(directory))
             return SwapMedium::File;
