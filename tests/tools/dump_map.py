@@ -146,7 +146,7 @@ class MapChecks:
         psp = ["--psp", "%04X" % self.psp] if self.psp is not None else []
         return arena_dump(self.dump, *(list(self.options) + psp + list(args)))
 
-    def report(self):
+    def utf8_report(self):
         """The --utf8 report, its exit code and its standard error."""
         code, out, err = self.run_tool("--utf8")
         self.assertIn(code, STOP_REASONS, err)
@@ -167,7 +167,7 @@ class MapChecks:
         self.assertEqual((code, out, err), plain)
 
     def check_json_is_the_report(self):
-        code, report, err = self.report()
+        code, report, err = self.utf8_report()
         blocks, last = report_blocks(report)
         got_code, out, got_err = self.run_tool("--json")
         self.assertEqual((got_code, got_err), (code, err))
@@ -198,7 +198,7 @@ class MapChecks:
         return data
 
     def check_svg_is_the_report(self):
-        code, report, err = self.report()
+        code, report, err = self.utf8_report()
         blocks, _ = report_blocks(report)
         got_code, _, got_err, tree, _ = self.svg()
         self.assertEqual((got_code, got_err), (code, err))
@@ -237,6 +237,16 @@ class MapChecks:
             self.assertEqual(g.find(SVG + "rect").get("fill"), owner["fill"])
         fills = {owner["fill"]: psp for psp, owner in owners.items()}
         self.assertEqual(len(fills), len(owners), "two owners share a colour")
+        # Free memory light, DOS's blocks grey, the programs' in colour.
+        for psp, owner in owners.items():
+            r, g, b = colour(owner["fill"])
+            if psp == 0:
+                self.assertGreaterEqual(min(r, g, b), 0xC0, "free colour %s" % owner["fill"])
+            elif psp == 8:
+                self.assertTrue(r == g == b, "DOS colour %s" % owner["fill"])
+            else:
+                self.assertFalse(r == g == b, "PSP %04X in grey" % psp)
+                self.assertLess(min(r, g, b), 0xC0, "PSP %04X as light as free memory" % psp)
         return tree, groups, blocks
 
     def check_pixels(self, known_owner, beyond):
