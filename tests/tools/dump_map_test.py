@@ -86,6 +86,13 @@ def damaged_dump(memory):
     return last
 
 
+def leaving_dump(memory):
+    """The free block behind the program runs past 1 MiB."""
+    last = conventional(memory)
+    memory.mcb(last, "M", 0, 0xFFFF)
+    return 0x10000
+
+
 def walk_address(paragraph):
     """SSSS:OOOO of the header at PARAGRAPH as the walk from the first MCB
     holds it: whole 64 KiB steps in the segment."""
@@ -190,6 +197,25 @@ class DamagedChain(Case, unittest.TestCase):
         x, top, w, _ = dump_map.bar_box(tree)
         red = [r for g in tree.iter(SVG + "g") if g.get("class") == "damaged" for r in g.iter(SVG + "rect")]
         self.assertEqual(pixel(x + w / 2, top + (self.end << 4) / 1024), dump_map.colour(red[0].get("fill")))
+
+
+class LeavingChain(Case, unittest.TestCase):
+    build = staticmethod(leaving_dump)
+    options = ("--first-mcb", "%04X" % FIRST_MCB)
+
+    def test_the_pixels_show_the_blocks_and_nothing_past_the_chain(self):
+        # The last block is drawn up to 1 MiB, and no further.
+        _, _, _, tree, path = self.svg()
+        width, height, pixel = dump_map.render(path, os.path.join(self.folder, "leaving.png"))
+        x, top, w, _ = dump_map.bar_box(tree)
+        free = [g.find(SVG + "rect") for g in tree.iter(SVG + "g") if g.get("class") == "block free"]
+        self.assertEqual(dump_map.rect_box(free[-1])[1] + dump_map.rect_box(free[-1])[3], top + 1024)
+        self.assertEqual(pixel(x + w / 2, top + 1020), dump_map.colour(free[-1].get("fill")))
+        background = dump_map.colour(tree.find(SVG + "rect").get("fill"))
+        self.assertEqual(pixel(x + w / 2, top + 1027), background)
+        data = json.loads(self.run_tool("--json")[1])
+        self.assertEqual(data["stop"]["reason"], "leaves the dump")
+        self.assertEqual(data["stop"]["end"], (PROG + 0x2000 + 0x10000) << 4)
 
 
 class Options(unittest.TestCase):
