@@ -10,9 +10,11 @@ environment and PSP blocks as the first run, and the chain, the PSPs and
 the environments stand as they stood while the first run printed its
 report.  What differs in memory (the second run's command tail, the
 screen, the BIOS timer and keyboard areas) is read by no line of the
-report, so the reports must be equal byte for byte.
+report, so the reports must be equal byte for byte.  The map (--svg) and
+the JSON (--json) of the dump are held to the same report.
 """
 
+import json
 import os
 import re
 import shutil
@@ -21,6 +23,7 @@ import tempfile
 import unittest
 
 from dosrig import rig
+from tests.tools import dump_map
 
 ARENA_DUMP = os.environ.get("ARENA_DUMP") or os.path.join(rig.REPO, "build", "host", "arena-dump")
 WAITING = "to continue... "
@@ -34,7 +37,7 @@ def arena_dump(*args):
     return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
 
 
-class DumpOfFreeDos(unittest.TestCase):
+class DumpOfFreeDos(dump_map.MapChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="arena-dump-test-")
@@ -50,6 +53,10 @@ class DumpOfFreeDos(unittest.TestCase):
             f.write(run.dumps["wait"])
         cls.report = run.file("OUT.TXT")
         cls.code = rig.exit_code(run.files, "RC.TXT")
+        # For the map's and the JSON's checks (dump_map.MapChecks).
+        cls.dump = cls.dump_path
+        found = re.search(rb"Current PSP \(PrefixSeg\) is ([0-9A-F]{4})\r\n", cls.report)
+        cls.psp = int(found.group(1), 16) if found else None
 
     @classmethod
     def tearDownClass(cls):
@@ -105,6 +112,24 @@ class DumpOfFreeDos(unittest.TestCase):
         # Zero bytes of the owner names show as blanks; the rest is the
         # report as code page 437 reads it.
         self.assertEqual(text, self.report.replace(b"\0", b" ").decode("cp437"))
+
+    def test_the_json_holds_the_reports_blocks(self):
+        data = self.check_json_is_the_report()
+        self.assertEqual(data["stop"]["reason"], "last block")
+        self.assertIn(self.psp, [block["owner"] for block in data["blocks"]])
+
+    def test_the_maps_blocks_and_legend_are_the_reports(self):
+        self.check_svg_is_the_report()
+        self.check_the_report_stays_with_a_map()
+
+    def test_the_pixels_show_the_blocks_and_nothing_past_the_chain(self):
+        # The block that FreeDOS's shell holds its PSP in is the largest
+        # of a program's there; the chain ends at the top of conventional
+        # memory, and upper memory is blank.
+        data = json.loads(self.run_tool("--json")[1])
+        shell = [b for b in data["blocks"] if b["segment"] + 1 == b["owner"] == b["parent"]]
+        self.assertEqual(len(shell), 1, data["blocks"])
+        self.check_pixels(shell[0]["owner"], data["stop"]["end"])
 
 
 @unittest.skip("the dump is the whole first MiB saved from outside while ARENA waits (QEMU's "

@@ -393,4 +393,36 @@ TEST_F(ArenaDumpTest, Utf8OptionTranslatesTheWholeReport) {
     EXPECT_EQ(utf8.out, Cp437ToUtf8(plain.out));
 }
 
+TEST_F(ArenaDumpTest, OwnerNamesAreEscapedInTheJsonAndTheMap) {
+    // The program's name: quote, backslash, CR LF, markup characters, a
+    // control byte and a letter of code page 437.
+    PutChain(0x0600, 0xA000);
+    const uint8_t name[8] = {'"', '\\', '\r', '\n', '<', '&', 0x01, 0x9A};
+    for (int i = 0; i < 8; ++i) PokeByte(0x0641, static_cast<uint16_t>(8 + i), name[i]);
+    SaveDump();
+    const std::string svgPath = path + ".svg";
+    DumpRun run = Dump({"--json", "--svg", svgPath, "--psp", "0642"});
+    ASSERT_EQ(run.code, DumpOk) << run.err;
+    // JSON: the eight bytes as the --utf8 report writes them, CR LF kept.
+    EXPECT_NE(run.out.find("\"owner_name\": \"\\\"\\\\\\r\\n<&\u263A\u00DC\""), std::string::npos)
+        << run.out;
+    DumpRun report = Dump({"--utf8", "--psp", "0642"});
+    EXPECT_NE(report.out.find("Owner: \"\\\r\n<&\u263A\u00DC\r\n"), std::string::npos) << report.out;
+
+    // The map: every byte its glyph, markup escaped.
+    std::FILE* f = std::fopen(svgPath.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string svg;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) svg.append(buffer, got);
+    std::fclose(f);
+    std::remove(svgPath.c_str());
+    const std::string shown = "&quot;\\\u266A\u25D9&lt;&amp;\u263A\u00DC";
+    EXPECT_NE(svg.find(">" + shown + "  4 KB</text>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find(">" + shown + "</text>"), std::string::npos) << svg;  // the legend
+    EXPECT_EQ(svg.find('\r'), std::string::npos);
+    EXPECT_EQ(svg.find("\"\\"), std::string::npos);
+}
+
 }  // namespace

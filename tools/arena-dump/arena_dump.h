@@ -1,11 +1,13 @@
 // arena-dump: loads a raw dump of the first MiB of a DOS machine into the
 // simulated machine and prints the chain report that ARENA.COM would print
-// there, through the core's own report functions.
+// there, through the core's own report functions.  The same walk of the
+// chain can also be drawn as a map (--svg) or written as JSON (--json).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "arena/mcb.h"
 #include "tools/arena-dump/cp437_utf8.h"
 
 // Exit codes.
@@ -24,6 +26,8 @@ struct DumpOptions {
     bool havePsp = false;
     uint16_t psp = 0;
     bool utf8 = false;
+    std::string svgFile;  // --svg: where the map goes; empty, no map
+    bool json = false;    // --json: the chain as JSON in place of the report
 };
 
 extern const char DumpUsageText[];
@@ -43,6 +47,49 @@ uint16_t ConventionalTop();
 // The lowest paragraph below `top` that starts a chain of sound headers
 // reaching `top` (see first_mcb_search.cpp); false when there is none.
 bool FindFirstMcb(uint16_t top, uint16_t& segment);
+
+// One block as the walk read it.
+struct DumpBlock {
+    McbRecord record;
+    uint16_t environment;  // word 2Ch of the owner's PSP: the report's ENVSEG
+};
+
+// Why the walk ended at its last block.
+enum class DumpStop {
+    LastBlock,   // a "Z" header
+    Damaged,     // a type byte other than "M" or "Z"
+    LeavesDump,  // an "M" block whose end lies at or beyond 1 MiB
+};
+
+struct DumpChain {
+    uint16_t firstMcb = 0;
+    std::vector<DumpBlock> blocks;  // never empty: the walk reads the first header
+    DumpStop stop = DumpStop::LastBlock;
+};
+
+// The chain from the first MCB of the list of lists, walked as the chain
+// report walks it: the blocks that the report shows, in its order.
+DumpChain WalkDumpChain();
+
+// Why the walk stopped, as a sentence without its full stop, e.g. "the
+// chain ends at a damaged header at 0253:1230 (type byte 00h)".
+std::string DumpStopText(const DumpChain& chain);
+
+// VALUE as DIGITS upper-case hex digits, zero-padded.
+std::string DumpHex(uint32_t value, int digits);
+
+// The header's paragraph, and the block's size in bytes.
+inline uint32_t HeaderParagraph(const McbRecord& record) {
+    return LinearAddress(record.McbSegment, record.McbOffset) >> 4;
+}
+inline uint32_t BlockBytes(const McbRecord& record) { return static_cast<uint32_t>(record.SizeParas) << 4; }
+
+// The chain as an SVG map of the first MiB (dump_svg.cpp); with HAVEPSP
+// the blocks that PSP owns are outlined.
+std::string DumpSvg(const DumpChain& chain, bool havePsp, uint16_t psp);
+
+// The chain as JSON (dump_json.cpp); PSP is null in it unless HAVEPSP.
+std::string DumpJson(const DumpChain& chain, bool havePsp, uint16_t psp);
 
 // The whole command: ARGS without the program name; the report goes to
 // OUT, messages to ERR.  Gives the exit code.

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "environment/path_parts.h"
 #include "environment/process_context.h"
@@ -15,12 +17,6 @@
 namespace {
 
 const char NoPspLine[] = "No PSP given (--psp SEG): PrefixSeg, its parent and environment not shown.";
-
-std::string Hex(uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
-    return text;
-}
 
 // FirstMcbSegment reads the word below DOS's list of lists.  Any copy of
 // that word in the dump serves, so the simulated list of lists is pointed
@@ -42,6 +38,30 @@ void PointListOfListsAt(uint16_t firstMcb) {
 }
 
 bool IsHeader(uint16_t segment) { return IsMcbType(static_cast<char>(PeekByte(segment, McbTypeOffset))); }
+
+// The chain report of ShowChainReport, block by block from the walk.
+void ShowDumpChain(const DumpChain& chain) {
+    uint16_t number = 0;
+    for (const DumpBlock& block : chain.blocks) ShowMcbBlock(block.record, static_cast<int16_t>(++number));
+    const McbRecord& last = chain.blocks.back().record;
+    WriteAddressLine(LastMcbLabel, last.McbSegment, last.McbOffset);
+}
+
+bool WriteFile(const std::string& file, const std::string& text, std::string& error) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) {
+        error = file + ": " + std::strerror(errno);
+        return false;
+    }
+    bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    int writeErrno = written ? 0 : errno;
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        writeErrno = errno;
+    }
+    if (!written) error = file + ": " + std::strerror(writeErrno);
+    return written;
+}
 
 }  // namespace
 
@@ -68,25 +88,31 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
     uint16_t firstMcb = options.firstMcb;
     if (options.haveFirstMcb) {
         if (!IsHeader(firstMcb)) {
-            err = "arena-dump: " + Hex(firstMcb, 4) + ":0000 is not an MCB: its type byte is " +
-                  Hex(PeekByte(firstMcb, 0), 2) + "h, not 4Dh (M) or 5Ah (Z)\n";
+            err = "arena-dump: " + DumpHex(firstMcb, 4) + ":0000 is not an MCB: its type byte is " +
+                  DumpHex(PeekByte(firstMcb, 0), 2) + "h, not 4Dh (M) or 5Ah (Z)\n";
             return DumpNoChain;
         }
     } else {
         const uint16_t top = ConventionalTop();
         if (!FindFirstMcb(top, firstMcb) && !(top != 0xA000 && FindFirstMcb(0xA000, firstMcb))) {
             err = "arena-dump: no chain of MCBs in the dump reaches the top of conventional memory (" +
-                  Hex(top, 4) + ":0000); give --first-mcb SEG\n";
+                  DumpHex(top, 4) + ":0000); give --first-mcb SEG\n";
             return DumpNoChain;
         }
     }
     if (options.havePsp && PeekWord(options.psp, 0) != 0x20CD) {
-        err = "arena-dump: " + Hex(options.psp, 4) +
+        err = "arena-dump: " + DumpHex(options.psp, 4) +
               ":0000 is not a PSP: it does not begin with CD 20 (INT 20h)\n";
         return DumpNoChain;
     }
 
     PointListOfListsAt(firstMcb);
+    const DumpChain chain = WalkDumpChain();
+    if (!options.svgFile.empty() &&
+        !WriteFile(options.svgFile, DumpSvg(chain, options.havePsp, options.psp), error)) {
+        err = "arena-dump: " + error + "\n";
+        return DumpUsage;
+    }
     BindOutput();
     ShowTitle(true);
     if (options.havePsp) {
@@ -99,23 +125,16 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
         WriteLineEnd();
         WriteLineEnd();
     }
-    McbRecord last;
-    ShowChainReport(last);
+    ShowDumpChain(chain);
     // Without a program name (no --psp, or an environment without one)
     // the sign-off names the program whose report this is.
     if (PathParts(Context.ProgramPath, PathName).Empty()) Context.ProgramPath = MakeShortString<64>("ARENA");
     ShowSignOff();
     FlushOutput();
-    out = options.utf8 ? Cp437ToUtf8(sim::M().standardOutput) : sim::M().standardOutput;
+    if (options.json) out = DumpJson(chain, options.havePsp, options.psp);
+    else out = options.utf8 ? Cp437ToUtf8(sim::M().standardOutput) : sim::M().standardOutput;
 
-    const std::string address = Hex(last.McbSegment, 4) + ":" + Hex(last.McbOffset, 4);
-    if (last.BlockType == McbTypeLast) return DumpOk;
-    if (last.BlockType == McbTypeMore) {
-        err = "arena-dump: the chain leaves the dump: the block at " + address + " ends at " +
-              Hex(McbEnd(last), 6) + "h, beyond 1 MiB\n";
-        return DumpLeavesDump;
-    }
-    err = "arena-dump: the chain ends at a damaged header at " + address + " (type byte " +
-          Hex(static_cast<uint8_t>(last.BlockType), 2) + "h)\n";
-    return DumpDamaged;
+    if (chain.stop == DumpStop::LastBlock) return DumpOk;
+    err = "arena-dump: " + DumpStopText(chain) + "\n";
+    return chain.stop == DumpStop::LeavesDump ? DumpLeavesDump : DumpDamaged;
 }

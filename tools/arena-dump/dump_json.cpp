@@ -1,0 +1,79 @@
+// The chain as JSON: one object per block the walk read, in its order,
+// then why the walk stopped.  Numbers are JSON numbers; the owner names
+// are their eight bytes as the --utf8 report writes them.
+#include "tools/arena-dump/arena_dump.h"
+
+namespace {
+
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        const uint8_t byte = static_cast<uint8_t>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (byte < 0x20) {
+            out += "\\u00" + DumpHex(byte, 2);
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+const char* JsonBool(bool value) { return value ? "true" : "false"; }
+
+std::string TypeName(char type) {
+    if (IsMcbType(type)) return std::string(1, type);
+    return "ERROR";
+}
+
+const char* StopReason(DumpStop stop) {
+    switch (stop) {
+    case DumpStop::LastBlock: return "last block";
+    case DumpStop::Damaged: return "damaged header";
+    case DumpStop::LeavesDump: return "leaves the dump";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string DumpJson(const DumpChain& chain, bool havePsp, uint16_t psp) {
+    std::string out = "{\n";
+    out += "  \"first_mcb\": " + std::to_string(chain.firstMcb) + ",\n";
+    out += "  \"psp\": " + (havePsp ? std::to_string(psp) : std::string("null")) + ",\n";
+    out += "  \"blocks\": [\n";
+    uint32_t number = 0;
+    for (const DumpBlock& block : chain.blocks) {
+        const McbRecord& r = block.record;
+        const std::string name(r.OwnerName.text, r.OwnerName.length);
+        out += "    {\"number\": " + std::to_string(++number) +
+               ", \"segment\": " + std::to_string(HeaderParagraph(r)) +
+               ", \"type\": " + JsonString(TypeName(r.BlockType)) +
+               ", \"type_byte\": " + std::to_string(static_cast<uint8_t>(r.BlockType)) +
+               ", \"owner\": " + std::to_string(r.OwnerPsp) +
+               ", \"owner_name\": " + JsonString(Cp437ToUtf8(name)) +
+               ", \"parent\": " + std::to_string(r.ParentPsp) +
+               ", \"environment\": " + std::to_string(block.environment) +
+               ", \"paragraphs\": " + std::to_string(r.SizeParas) +
+               ", \"bytes\": " + std::to_string(BlockBytes(r)) +
+               ", \"free\": " + JsonBool(r.OwnerPsp == 0) +
+               ", \"dos\": " + JsonBool(r.OwnerPsp == 8) +
+               ", \"last\": " + JsonBool(r.BlockType == McbTypeLast) +
+               ", \"damaged\": " + JsonBool(!IsMcbType(r.BlockType)) + "}";
+        out += number == chain.blocks.size() ? "\n" : ",\n";
+    }
+    const McbRecord& last = chain.blocks.back().record;
+    out += "  ],\n";
+    out += "  \"stop\": {\"reason\": " + JsonString(StopReason(chain.stop)) +
+           ", \"segment\": " + std::to_string(HeaderParagraph(last)) +
+           ", \"end\": " + std::to_string(McbEnd(last)) +
+           ", \"text\": " + JsonString(DumpStopText(chain)) + "}\n";
+    out += "}\n";
+    return out;
+}
