@@ -11,70 +11,50 @@
 ;   MCB ssss oooo pppp  per arena header from the first one DOS reports:
 ;                     header segment, owner, size in paragraphs
 ; The walk stops after a header whose type is not M, or after 1000.
+; Exit code 0, or 1 when something fails.
+%include "dos.inc"
+        cpu     8086
         org     100h
-        mov     sp,stack_top
-        mov     bx,(stack_top - $$ + 100h + 15) / 16
-        mov     ah,4Ah
-        int     21h
-        jc      fail
-
-        mov     bx,0FFFFh
-        mov     ah,48h
-        int     21h
-        jnc     fail
+        SHRINK_TO_STACK
+        call    largest_free
         mov     si,free_text
-        call    text
+        call    start_line
         mov     ax,bx
-        call    hex
-        call    line_end
+        call    hex_word
+        call    end_line
 
         mov     si,self_text
-        call    text
+        call    start_line
         mov     ax,cs
-        call    hex
-        call    blank
+        call    field
         mov     ax,[2Ch]
-        call    hex
-        call    line_end
+        call    field
+        call    end_line
 
         mov     si,parent_text
-        call    text
+        call    start_line
         mov     ax,[16h]
-        call    hex
-        call    blank
+        call    field
         mov     es,[16h]
         mov     ax,[es:2Ch]
-        call    hex
-        call    line_end
+        call    field
+        call    end_line
 
         mov     si,pstack_text
-        call    text
+        call    start_line
         mov     ax,[16h]
         dec     ax
         mov     es,ax
-        mov     di,[es:3]               ; the parent's paragraphs
+        mov     bx,[es:3]               ; the parent's paragraphs
         inc     ax
         mov     es,ax
-        shl     di,4
-        mov     bx,di                   ; the end of its block
-        xor     cx,cx
-.down:  cmp     di,100h
-        jbe     .none
-        dec     di
-        cmp     byte [es:di],0A5h
-        jne     .used
-        inc     cx
-        cmp     cx,8
-        jb      .down
-        lea     ax,[di+8]
-        sub     bx,ax
-        mov     ax,bx
-        jmp     .show
-.used:  xor     cx,cx
-        jmp     .down
-.none:  mov     ax,0FFFFh
-.show:  call    hex
-        call    line_end
+        mov     cl,4
+        shl     bx,cl                   ; the end of its block
+        push    di
+        call    stack_in_use
+        pop     di
+        call    field
+        call    end_line
 
         mov     ah,52h
         int     21h
@@ -82,69 +62,62 @@
         mov     cx,1000
 walk:   mov     es,dx
         mov     si,mcb_text
-        call    text
+        call    start_line
         mov     ax,dx
-        call    hex
-        call    blank
+        call    field
         mov     ax,[es:1]
-        call    hex
-        call    blank
+        call    field
         mov     ax,[es:3]
-        call    hex
-        call    line_end
+        call    field
+        call    end_line
         cmp     byte [es:0],'M'
-        jne     done
+        jne     .last
         mov     ax,[es:3]
         inc     ax
         add     dx,ax
         loop    walk
-done:   mov     ax,4C00h
-        int     21h
-fail:   mov     ax,4C01h
-        int     21h
+.last:  jmp     done
 
-; Writes the '$'-ended text at SI.
-text:   push    dx
-        mov     dx,si
-        mov     ah,09h
-        int     21h
-        pop     dx
-        ret
+; The zero-ended label at SI into the line; DI just behind it.
+start_line:
+        mov     di,line
+.copy:  lodsb
+        test    al,al
+        jz      .end
+        mov     [di],al
+        inc     di
+        jmp     .copy
+.end:   ret
 
-; Writes AX as four hex digits.
-hex:    push    cx
+; A blank and AX as four hex digits, at DI.
+field:  mov     byte [di],' '
+        inc     di
+        jmp     hex_word
+
+; CR LF at DI, then the line to standard output.  Keeps BX, CX and DX.
+end_line:
+        push    bx
+        push    cx
         push    dx
-        mov     cx,4
-.digit: rol     ax,4
-        push    ax
-        and     al,0Fh
-        add     al,'0'
-        cmp     al,'9'
-        jbe     .put
-        add     al,'A'-'9'-1
-.put:   mov     dl,al
-        mov     ah,02h
-        int     21h
-        pop     ax
-        loop    .digit
+        mov     word [di],0A0Dh
+        lea     cx,[di+2]
+        sub     cx,line
+        mov     dx,line
+        mov     bx,1
+        call    write
         pop     dx
         pop     cx
+        pop     bx
         ret
 
-blank:  mov     si,blank_text
-        jmp     text
+        DOS_ROUTINES
 
-line_end:
-        mov     si,line_end_text
-        jmp     text
-
-free_text:      db      'FREE $'
-self_text:      db      'SELF $'
-parent_text:    db      'PARENT $'
-pstack_text:    db      'PSTACK $'
-mcb_text:       db      'MCB $'
-blank_text:     db      ' $'
-line_end_text:  db      13,10,'$'
+free_text:      db      'FREE ',0
+self_text:      db      'SELF',0
+parent_text:    db      'PARENT',0
+pstack_text:    db      'PSTACK',0
+mcb_text:       db      'MCB',0
+line:           times   32 db 0
         align   2
         times   128 db 0
 stack_top:
