@@ -274,12 +274,19 @@ def measure_case(case, com, helper, rows, results):
 
 def footprint(direct, shell):
     """The figures of one run, in bytes, in the order of PARTS, from the
-    count from the prompt (DIRECT) and the shell's count (SHELL)."""
-    arena_psp, copy = shell.parent
+    count from the prompt (DIRECT) and the shell's count (SHELL).  ARENA's
+    environment block is the block of its own right below its PSP's block;
+    any other block it owns is a copy of its own."""
+    arena_psp = shell.parent[0]
     own = shell.block_bytes(arena_psp)
-    copy_bytes = shell.block_bytes(copy)
-    environment = sum((paragraphs + 1) * 16 for header, owner, paragraphs in shell.mcbs
-                      if owner == arena_psp and header + 1 not in (arena_psp, copy))
+    environment = copy_bytes = 0
+    for header, owner, paragraphs in shell.mcbs:
+        if owner != arena_psp or header + 1 == arena_psp:
+            continue
+        if header + paragraphs + 1 == arena_psp - 1:
+            environment += (paragraphs + 1) * 16
+        else:
+            copy_bytes += (paragraphs + 1) * 16
     growth = shell.block_bytes(shell.self[1]) - direct.block_bytes(direct.self[1])
     difference = (direct.free - shell.free) * 16
     return [direct.free * 16, shell.free * 16, difference, own, environment, copy_bytes,
@@ -291,8 +298,8 @@ PARTS = [
     "largest free block, program started as ARENA's shell",
     "difference",
     "  ARENA's own block while the shell runs, with its MCB",
-    "  ARENA's environment block, with its MCB",
-    "  the environment copy for the shell, with its MCB",
+    "  ARENA's environment block, with its MCB (the copy, when it fits there)",
+    "  the environment copy for the shell as a block of its own, with its MCB",
     "  the shell's environment block, grown by the copy",
     # Negative when DOS put one of the blocks into a hole below the
     # largest free block (FreeDOS does so with the copy).
