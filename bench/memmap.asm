@@ -5,7 +5,8 @@
 ;                     with BX = FFFFh), after shrinking its own block
 ;   SELF ssss eeee    its PSP segment and its environment segment
 ;   PARENT ssss eeee  its parent's PSP segment and that PSP's word 2Ch
-;   PSTACK nnnn       bytes in use at the end of the parent's block, down to
+;   PSTACK nnnn       bytes in use at the end of the parent's block (or below
+;                     its environment when that lies inside it), down to
 ;                     the first run of 8 fill bytes (A5h): with ARENA as the
 ;                     parent and swapped out, its resident stack's use so far
 ;   MCB ssss oooo pppp  per arena header from the first one DOS reports:
@@ -48,7 +49,13 @@
         mov     bx,[es:3]               ; the parent's paragraphs
         inc     ax
         mov     es,ax
-        mov     cl,4
+        mov     dx,[es:2Ch]             ; an environment inside the block,
+        sub     dx,ax                   ; behind the resident part, ends
+        jbe     .whole                  ; the stack
+        cmp     dx,bx
+        jae     .whole
+        mov     bx,dx
+.whole: mov     cl,4
         shl     bx,cl                   ; the end of its block
         push    di
         call    stack_in_use

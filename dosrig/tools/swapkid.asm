@@ -4,8 +4,9 @@
 ;
 ;   FREE hhhh    the largest free block in paragraphs, its own block shrunk
 ;   STACK hhhh   bytes of its parent's resident stack in use: counted down
-;                from the end of the parent's block to the first run of 8
-;                fill bytes (A5h) left by the parent
+;                from the end of the parent's block (or from its environment
+;                when that lies inside it) to the first run of 8 fill bytes
+;                (A5h) left by the parent
 ;   FILE name    the first file in the directory that TEMP names, or "-"
 ;
 ; The variable KID chooses what else it does: CORRUPT flips the byte at
@@ -79,7 +80,13 @@ parent_stack:
         mov     bx,[es:3]               ; the block's paragraphs
         inc     ax
         mov     es,ax
-        shl     bx,4                    ; the end of the block
+        mov     dx,[es:2Ch]             ; an environment inside the block,
+        sub     dx,ax                   ; behind the resident part, ends
+        jbe     .whole                  ; the stack
+        cmp     dx,bx
+        jae     .whole
+        mov     bx,dx
+.whole: shl     bx,4                    ; the end of the block
         call    stack_in_use
         pop     es
         ret
