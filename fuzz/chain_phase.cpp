@@ -11,7 +11,7 @@
 #include "front/front.h"
 #include "fuzz/phases.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "runtime/runtime.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"

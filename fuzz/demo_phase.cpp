@@ -12,7 +12,7 @@
 #include "front/texts.h"
 #include "fuzz/env_model.h"
 #include "fuzz/phases.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/swap.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"

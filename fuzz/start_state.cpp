@@ -6,7 +6,7 @@
 #include "fuzz/env_model.h"
 #include "fuzz/phases.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"

@@ -28,7 +28,7 @@
 // back.
 #define ARENA_SWAP_FAILED_EXIT_CODE 250
 
-// One saved interrupt vector (platform/dos/vectors.cpp): its number, then
+// One saved interrupt vector (platform/dos/vector_hooks.cpp): its number, then
 // the old handler's offset and segment.
 #define ARENA_SAVED_VECTOR_NUMBER 0
 #define ARENA_SAVED_VECTOR_OFFSET 2

@@ -1,6 +1,6 @@
 #include "runtime/runtime.h"
-#include "platform/dos.h"
-#include "platform/vectors.h"
+#include "platform/dos_services.h"
+#include "platform/vector_hooks.h"
 #include "platform/check.h"
 
 namespace {

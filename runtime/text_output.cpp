@@ -1,5 +1,5 @@
 #include "runtime/text_output.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "runtime/runtime.h"
 
 namespace {

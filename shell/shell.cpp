@@ -2,7 +2,7 @@
 #include "environment/environment.h"
 #include "environment/path_parts.h"
 #include "environment/process_context.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "runtime/runtime.h"
 #include "runtime/text_output.h"

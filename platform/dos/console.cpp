@@ -1,7 +1,7 @@
 // The console on a PC BIOS: INT 10h video, INT 16h keyboard, the PIT's
 // channel 2 for the speaker, INT 15h AH=86h (or the BIOS tick) for delays.
 #include "platform/console.h"
-#include "platform/dos/vectors.h"
+#include "platform/dos/resident.h"
 #include "platform/memory.h"
 
 // Video BIOS calls: some BIOSes return AX changed (AH=03h gives 0) or lose

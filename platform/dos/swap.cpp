@@ -2,7 +2,7 @@
 // reload themselves run in the resident part (resident.S).
 #include "platform/swap.h"
 #include "platform/check.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 
 // Resident data, the PSP's strings (platform/swap_layout.h) and link-time
 // sizes (resident.S, link.ld).

@@ -1,5 +1,5 @@
 #include "platform/sim/builders.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/machine.h"
 

@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
-#include "platform/sim/vectors.h"
+#include "platform/sim/hook_vector.h"
 
 using sim::M;
 

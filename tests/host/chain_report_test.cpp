@@ -3,7 +3,7 @@
 #include <string>
 
 #include "front/front.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "front/front.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"

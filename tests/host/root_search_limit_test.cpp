@@ -8,7 +8,7 @@
 #include <string>
 
 #include "arena/mcb.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"

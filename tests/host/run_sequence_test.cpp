@@ -5,7 +5,7 @@
 
 #include "environment/process_context.h"
 #include "front/front.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "runtime/runtime.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"

@@ -5,7 +5,7 @@
 
 #include "environment/environment.h"
 #include "environment/process_context.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "runtime/runtime.h"
 #include "platform/sim/builders.h"

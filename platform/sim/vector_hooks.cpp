@@ -2,9 +2,9 @@
 // each hook writes a handler address into the vector table at 0000:0000 and
 // keeps the old vector, so tests can see that every way out restores it.
 #include "platform/memory.h"
-#include "platform/vectors.h"
+#include "platform/vector_hooks.h"
 #include "platform/sim/machine.h"
-#include "platform/sim/vectors.h"
+#include "platform/sim/hook_vector.h"
 #include "platform/check.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "platform/dos/vectors.h"
-#include "platform/vectors.h"
+#include "platform/dos/resident.h"
+#include "platform/vector_hooks.h"
 #include "platform/swap_layout.h"
 
 // The handlers, their flag and the old vectors are in the resident part,

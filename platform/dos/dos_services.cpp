@@ -1,5 +1,5 @@
 // INT 21h services of the DOS target.
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 
 uint16_t PrefixSeg;  // set by the start-up code
 
