@@ -38,7 +38,7 @@ void ShowMcbBlock(const McbRecord& record, int16_t blockNumber) {
     if (IsMcbType(record.BlockType)) WriteChar(record.BlockType);
     else WriteLiteral(BlockTypeError);
     rest = WriteReport(BlockOwner, rest);
-    WriteText(OwnerTags + (owner == 0 ? 0 : owner == 8 ? 15 : 30), 15);
+    WriteText(OwnerTags + (owner == McbOwnerFree ? 0 : owner == McbOwnerDos ? 15 : 30), 15);
     WriteString(record.OwnerName);
     WriteReport(BlockTail, rest);
 }

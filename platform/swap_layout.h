@@ -2,6 +2,7 @@
 // assembly (platform/dos/resident.S goes through the preprocessor) and for
 // the C++ on both sides of the seam (platform/swap.h).
 #pragma once
+#include "platform/dos_layout.h"
 
 // Where the rest of the program's block waits while the child runs.
 #define ARENA_MEDIUM_NONE 0
@@ -23,10 +24,6 @@
 #define ARENA_EXEC_PATH_BYTES 64
 #define ARENA_PSP_EXEC_TAIL 0xF8
 #define ARENA_EXEC_TAIL_BYTES 8
-
-// The exit code of the resident part's way out when the rest cannot come
-// back.
-#define ARENA_SWAP_FAILED_EXIT_CODE 250
 
 // One saved interrupt vector (platform/dos/vector_hooks.cpp): its number, then
 // the old handler's offset and segment.

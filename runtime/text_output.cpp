@@ -7,7 +7,6 @@ namespace {
 const uint16_t BufferSize = 512;
 const uint16_t StandardOutput = 1;
 const uint16_t StandardError = 2;
-const uint8_t DiskWriteError = 101;
 
 bool OutputIsDevice = true;
 uint16_t Buffered = 0;
@@ -66,5 +65,5 @@ void RunError() {
     Buffered = 0;
     const char line[] = "Runtime error 101: disk write error\r\n";
     DosWrite(StandardError, line, sizeof line - 1);
-    Halt(DiskWriteError);
+    Halt(ExitWriteFailed);
 }

@@ -15,7 +15,6 @@ namespace {
 
 const int16_t NoInterpreter = -1;
 const int16_t InsufficientMemory = 8;  // DOS error code
-const uint8_t FreeFailedExitCode = 7;
 
 // The environment copy of the shell being prepared or run.
 uint16_t CopySegment;
@@ -29,7 +28,7 @@ void ReleaseCopy() {
     if (DosFree(CopySegment)) return;
     WriteLiteral(FreeFailedMessage);
     WriteLineEnd();
-    Halt(FreeFailedExitCode);
+    Halt(ExitFreeFailed);
 }
 
 // Halt runs this when a failed write ends the program while the copy is

@@ -236,7 +236,7 @@ Fatal:
         call    Video
         call    Release
         movw    OwnEnvironment, %ax
-        movw    %ax, 0x2C
+        movw    %ax, ARENA_PSP_ENVIRONMENT
         movw    $SavedVectors, %si
         movb    SavedVectorCount, %cl
 .Lnext_vector:
@@ -252,7 +252,7 @@ Fatal:
         addw    $ARENA_SAVED_VECTOR_BYTES, %si
         jmp     .Lnext_vector
 .Lvectors_back:
-        movw    $0x4C00 + ARENA_SWAP_FAILED_EXIT_CODE, %ax
+        movw    $0x4C00 + ARENA_EXIT_CANNOT_COME_BACK, %ax
         int     $0x21
 
 // Writes the ASCIIZ text at DX to standard error.

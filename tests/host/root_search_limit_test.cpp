@@ -89,7 +89,7 @@ TEST(RootSearchLimitTest, EnvironmentModeShowsTheShellsEnvironmentAndRunsItsComs
             shell = call.path;
             return int16_t{0};
         };
-        ASSERT_EQ(RunProgram(), 0) << blocks;
+        ASSERT_EQ(RunProgram(), ExitDone) << blocks;
         const std::string& out = sim::M().standardOutput;
         const std::string report =
             "The master (root) Memory Control Block is at 0117:0000.\r\n"

@@ -92,7 +92,7 @@ TEST_F(RunSequenceTest, ChainModeWithoutArgumentsSignsOff) {
     sim::LayoutOptions o;
     o.programPath = "C:\\TOOLS\\MEMWALK.EXE";
     sim::BuildDos(o);
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(), ExitDone);
     const std::string& out = sim::M().standardOutput;
     EXPECT_EQ(out.find("\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n"), 0u);
     EXPECT_EQ(out.substr(out.size() - 35), "MEMWALK v1.00 Written Jan 17 1996\r\n");

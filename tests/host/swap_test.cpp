@@ -195,8 +195,8 @@ TEST_F(SwapTest, ShellTakesTheCopyFromTheTopRestoresTheStrategyAndLeavesNoMedium
     EXPECT_EQ(run.call.allocationStrategy, 1);
     // The copy ends at the top of the free block, which stays whole below it.
     const uint16_t copyMcb = static_cast<uint16_t>(run.copySegment - 1);
-    EXPECT_EQ(copyMcb + PeekWord(copyMcb, 3) + 1, 0xA000);
-    EXPECT_EQ(run.largestFree, largestBefore - PeekWord(copyMcb, 3) - 1);
+    EXPECT_EQ(copyMcb + PeekWord(copyMcb, McbSizeOffset) + 1, 0xA000);
+    EXPECT_EQ(run.largestFree, largestBefore - PeekWord(copyMcb, McbSizeOffset) - 1);
     // The rest went into a file in TEMP, gone after the child.
     EXPECT_EQ(run.call.medium, sim::SwapMedium::File);
     EXPECT_EQ(run.call.swapFile.rfind("C:\\TEMP\\", 0), 0u);

@@ -69,7 +69,7 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
     if (options.haveFirstMcb) {
         if (!IsHeader(firstMcb)) {
             err = "arena-dump: " + Hex(firstMcb, 4) + ":0000 is not an MCB: its type byte is " +
-                  Hex(PeekByte(firstMcb, 0), 2) + "h, not 4Dh (M) or 5Ah (Z)\n";
+                  Hex(PeekByte(firstMcb, McbTypeOffset), 2) + "h, not 4Dh (M) or 5Ah (Z)\n";
             return DumpNoChain;
         }
     } else {
@@ -80,7 +80,7 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
             return DumpNoChain;
         }
     }
-    if (options.havePsp && PeekWord(options.psp, 0) != 0x20CD) {
+    if (options.havePsp && PeekWord(options.psp, PspInt20Offset) != PspInt20Word) {
         err = "arena-dump: " + Hex(options.psp, 4) +
               ":0000 is not a PSP: it does not begin with CD 20 (INT 20h)\n";
         return DumpNoChain;
