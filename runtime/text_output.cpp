@@ -32,7 +32,7 @@ void BindOutput() {
     Buffered = 0;
     OutputWriteCalls = 0;
     OutputIsDevice = DosIsCharDevice(StandardOutput);
-    PushExitHook(FlushOutput);
+    PushExitHook(ExitStep::Output, FlushOutput);
 }
 
 void WriteText(const char* text, uint16_t length) {

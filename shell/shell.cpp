@@ -66,7 +66,7 @@ int16_t Shell(const EnvString& prompt) {
         return InsufficientMemory;
     }
 
-    PushExitHook(ReleaseCopyOnExit);
+    PushExitHook(ExitStep::EnvironmentCopy, ReleaseCopyOnExit);
     MoveBytes(Context.CurrentEnvSeg, 0, CopySegment, 0, copyLength);
     // DOS hands the child the block named by the PSP's environment word.
     PointPspAt(CopySegment);

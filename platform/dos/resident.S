@@ -224,7 +224,13 @@ Release:
 // way out does (the list in runtime/runtime.h) and ends with exit code
 // 250.  The medium is given up while the program's INT 24h handler is
 // still in place, so that a disk that cannot be reached fails the call
-// instead of asking; the vectors go back last.
+// instead of asking; the vectors go back last.  Its steps are those of
+// ARENA_FATAL_STEPS (platform/swap_layout.h): the output was flushed
+// before the exec, then the cursor, the environment word.
+#if ARENA_FATAL_STEPS != (ARENA_EXIT_STEP_OUTPUT | ARENA_EXIT_STEP_CURSOR | \
+                          ARENA_EXIT_STEP_ENVIRONMENT_COPY)
+#error "Fatal takes the output, cursor and environment copy steps only"
+#endif
 Fatal:
         pushw   %dx
         movw    $CannotReturnText, %dx

@@ -71,6 +71,10 @@ uint16_t XmsCall(uint16_t ax, uint16_t& dx) {
 
 uint16_t SwapImageBytes() { return Near(__swap_bytes); }
 
+// Fatal's steps are fixed in resident.S; nothing to record.
+void SwapExitStepPushed(ExitStep) {}
+void SwapExitStepPopped() {}
+
 bool SwapToXms(uint16_t kilobytes) {
     uint16_t ax = 0x4300;
     asm volatile("int $0x2F" : "+a"(ax) : : "memory", "cc");

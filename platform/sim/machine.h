@@ -33,6 +33,8 @@ struct ExecCall {
     // What the resident part's way out would put into the PSP's word 2Ch:
     // the program's own environment, or 0 while it is released.
     uint16_t ownEnvironment = 0;
+    // The exit steps pushed at the call, oldest first.
+    std::vector<ExitStep> exitSteps;
 };
 
 // What the swap medium finds: an XMS driver, and drives with directories
@@ -156,6 +158,8 @@ struct Machine {
     uint16_t allocationStrategy = 0;
     std::vector<uint16_t> strategySettings;
     SwapState swap;
+    // The exit steps pushed and not yet popped, oldest first.
+    std::vector<ExitStep> exitSteps;
 };
 
 // Marks the simulated DOS (or the BIOS's keyboard interrupt) at work for

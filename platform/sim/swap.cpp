@@ -55,6 +55,13 @@ bool Save() {
 
 uint16_t SwapImageBytes() { return M().swap.imageBytes; }
 
+void SwapExitStepPushed(ExitStep step) { M().exitSteps.push_back(step); }
+
+void SwapExitStepPopped() {
+    ARENA_CHECK(!M().exitSteps.empty());
+    if (!M().exitSteps.empty()) M().exitSteps.pop_back();
+}
+
 bool SwapToXms(uint16_t kilobytes) {
     sim::SwapState& swap = M().swap;
     if (!swap.xmsPresent || kilobytes > swap.xmsFreeKilobytes) return false;
@@ -86,6 +93,9 @@ int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ow
                  SwapMedium medium) {
     sim::Machine& m = M();
     ARENA_CHECK(medium == m.swap.medium);
+    // Were the rest not to come back, the resident part would take these
+    // steps in place of their hooks.
+    for (ExitStep step : m.exitSteps) ARENA_CHECK(FatalMirrors(step));
     char path[ExecPathBytes];
     uint8_t tail[ExecTailBytes];
     std::copy(asciizPath, asciizPath + ExecPathBytes, path);
@@ -94,7 +104,7 @@ int16_t SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ow
     sim::ExecCall call{std::string(path, strnlen(path, ExecPathBytes)),
                        std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
                        PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
-                       m.swap.medium, m.swap.file, ownEnvironment};
+                       m.swap.medium, m.swap.file, ownEnvironment, m.exitSteps};
     m.execCalls.push_back(call);
     int16_t code;
     if (tail[0] > ExecTailMax || tail[1 + tail[0]] != '\r') code = 1;

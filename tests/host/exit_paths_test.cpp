@@ -12,9 +12,11 @@
 #include "front/front.h"
 #include "platform/dos_services.h"
 #include "platform/memory.h"
+#include "platform/swap.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
+#include "runtime/runtime.h"
 #include "tests/host/support.h"
 
 namespace {
@@ -147,6 +149,49 @@ TEST_F(ExitPathsTest, AFailedWriteAnywhereEndsWith101AndRestoresEverything) {
             }
         }
     }
+}
+
+// The exit hooks still pushed while the shell runs are the steps that the
+// resident part's way out takes in their place when ARENA cannot come
+// back; the cursor's hook lives only during the wait.
+TEST(ExitStepTest, TheHooksPushedAtTheShellsExecAreStepsTheResidentWayOutTakes) {
+    sim::Reset();
+    sim::LayoutOptions options;
+    options.commandTail = " NAME some value";
+    sim::BuildDos(options);
+    sim::ScheduleKey(300, '\r', 0x1C);
+    std::vector<std::vector<ExitStep>> duringWait;
+    sim::OnDelay([&duringWait](uint16_t) { duringWait.push_back(sim::M().exitSteps); });
+    std::vector<ExitStep> atExec;
+    sim::M().child = [&atExec](const sim::ExecCall& call) -> int16_t {
+        atExec = call.exitSteps;
+        return 0;
+    };
+    ASSERT_EQ(RunProgram(), ExitDone);
+    ASSERT_FALSE(duringWait.empty());
+    for (const std::vector<ExitStep>& steps : duringWait)
+        EXPECT_EQ(steps, (std::vector<ExitStep>{ExitStep::Output, ExitStep::Cursor}));
+    EXPECT_EQ(sim::M().execCalls.size(), 1u);
+    EXPECT_EQ(atExec, (std::vector<ExitStep>{ExitStep::Output, ExitStep::EnvironmentCopy}));
+    for (ExitStep step : atExec) EXPECT_TRUE(FatalMirrors(step));
+    EXPECT_TRUE(sim::M().exitSteps.empty()) << "Halt runs and pops every hook";
+}
+
+// A hook of a step the resident part does not know, pushed while a child
+// runs, fails the exec.
+TEST(ExitStepDeathTest, AnExecWithAHookTheResidentWayOutLacksFails) {
+    const auto execWith = [](ExitStep step) {
+        sim::Reset();
+        sim::BuildDos();
+        sim::M().child = [](const sim::ExecCall&) -> int16_t { return 0; };
+        PushExitHook(step, [] {});
+        const char path[ExecPathBytes] = "C:\\COMMAND.COM";
+        const uint8_t tail[ExecTailBytes] = {0, '\r'};
+        SwapExec(path, tail, 0, SwapMedium::None);
+        std::exit(0);
+    };
+    EXPECT_EXIT(execWith(ExitStep::EnvironmentCopy), ::testing::ExitedWithCode(0), "");
+    EXPECT_DEATH(execWith(static_cast<ExitStep>(0x80)), "FatalMirrors");
 }
 
 }  // namespace
