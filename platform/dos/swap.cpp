@@ -1,13 +1,11 @@
 // The swap medium and the DOS calls around it; the save, the exec and the
 // reload themselves run in the resident part (resident.S).
 #include "platform/swap.h"
-#include "platform/check.h"
 #include "platform/dos_services.h"
+#include "platform/dos/resident.h"
 
-// Resident data, the PSP's strings (platform/swap_layout.h) and link-time
-// sizes (resident.S, link.ld).
-#define RESIDENT __attribute__((section(".resident.data"), used))
-
+// Resident data (platform/dos/resident.h), the PSP's strings
+// (platform/swap_layout.h) and link-time sizes (resident.S, link.ld).
 struct [[gnu::packed]] XmsMoveBlock {
     uint32_t length;
     uint16_t sourceHandle;
@@ -102,7 +100,6 @@ bool SwapToFile(const char* directory) {
     char* path = InPsp(ARENA_PSP_SWAP_PATH);
     uint8_t i = 0;
     for (; directory[i] != 0; ++i) {
-        ARENA_CHECK(i < SwapDirectoryMax);
         if (i == SwapDirectoryMax) return false;
         path[i] = directory[i];
     }

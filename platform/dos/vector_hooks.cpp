@@ -5,13 +5,6 @@
 // The handlers, their flag and the old vectors are in the resident part,
 // which stays in memory while a child runs with the rest swapped out; its
 // way out when the rest cannot come back restores the vectors from here.
-#define RESIDENT __attribute__((section(".resident.data"), used))
-
-struct SavedVector {
-    uint8_t number;
-    uint16_t offset;
-    uint16_t segment;
-};
 static_assert(sizeof(SavedVector) == ARENA_SAVED_VECTOR_BYTES &&
                   __builtin_offsetof(SavedVector, number) == ARENA_SAVED_VECTOR_NUMBER &&
                   __builtin_offsetof(SavedVector, offset) == ARENA_SAVED_VECTOR_OFFSET &&

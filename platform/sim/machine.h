@@ -42,6 +42,9 @@ struct ExecCall {
 // Simplified: a file is made wherever its directory exists on a drive
 // that is not write-protected (no full directories, no names taken), and
 // a disk's room is counted in bytes, not clusters.
+// A path as DOS keeps it in a directory: a to z in upper case.
+std::string Upper(std::string text);
+
 struct SwapState {
     bool xmsPresent = false;
     uint16_t xmsFreeKilobytes = 0;

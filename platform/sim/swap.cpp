@@ -16,13 +16,13 @@
 
 using sim::M;
 
-namespace {
-
-std::string Upper(std::string text) {
+std::string sim::Upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
+
+namespace {
 
 // Frees the XMS block, or deletes the file and gives its room back.
 void Release(bool saved) {
@@ -74,7 +74,7 @@ bool SwapToXms(uint16_t kilobytes) {
 bool SwapToFile(const char* directory) {
     ARENA_CHECK(std::string(directory).size() <= SwapDirectoryMax);
     sim::SwapState& swap = M().swap;
-    const std::string path = Upper(directory);
+    const std::string path = sim::Upper(directory);
     if (path.size() < 3 || path[1] != ':' || path.back() != '\\') return false;
     if (swap.directories.count(path) == 0) return false;      // path not found
     if (swap.readOnlyDrives.count(static_cast<uint8_t>(path[0] - 'A'))) return false;
