@@ -18,19 +18,15 @@ void FlushIfDevice() {
 
 }  // namespace
 
-uint32_t OutputWriteCalls = 0;
-
 void FlushOutput() {
     if (Buffered == 0) return;
     uint16_t count = Buffered;
     Buffered = 0;
-    ++OutputWriteCalls;
     if (DosWrite(StandardOutput, Buffer, count) != count) RunError();
 }
 
 void BindOutput() {
     Buffered = 0;
-    OutputWriteCalls = 0;
     OutputIsDevice = DosIsCharDevice(StandardOutput);
     PushExitHook(ExitStep::Output, FlushOutput);
 }
