@@ -1,109 +1,83 @@
 // INT 21h services of the DOS target.
 #include "platform/dos_services.h"
+#include "platform/dos/int_call.h"
 
 uint16_t PrefixSeg;  // set by the start-up code
 
-namespace {
-
-// Carry flag after a DOS call, as 0 or FFFFh.
-inline uint16_t Int21(uint16_t& ax, uint16_t& bx, uint16_t cx, uint16_t dx) {
-    uint16_t carry;
-    asm volatile("int $0x21\n\t"
-                 "sbbw %0, %0"
-                 : "=r"(carry), "+a"(ax), "+b"(bx)
-                 : "c"(cx), "d"(dx)
-                 : "memory", "cc");
-    return carry;
-}
-
-inline uint16_t Near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
-
-}  // namespace
-
 FarPointer DosListOfLists() {
-    uint16_t segment, offset;
-    asm volatile("pushw %%es\n\t"
-                 "movb $0x52, %%ah\n\t"
-                 "int $0x21\n\t"
-                 "movw %%es, %%ax\n\t"
-                 "popw %%es"
-                 : "=a"(segment), "=b"(offset)
-                 :
-                 : "memory");
-    return FarPointer{segment, offset};
+    Registers r;
+    r.ax = 0x5200;
+    IntCall<0x21, UsesBx | UsesEs>(r);
+    return FarPointer{r.es, r.bx};
 }
 
 bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest) {
-    uint16_t ax = 0x4800, bx = paragraphs;
-    if (Int21(ax, bx, 0, 0)) {
-        largest = bx;
+    Registers r;
+    r.ax = 0x4800;
+    r.bx = paragraphs;
+    if (IntCall<0x21, UsesBx>(r)) {
+        largest = r.bx;
         return false;
     }
-    segment = ax;
+    segment = r.ax;
     return true;
 }
 
 bool DosFree(uint16_t segment) {
-    uint16_t ax = 0x4900, carry;
-    asm volatile("pushw %%es\n\t"
-                 "movw %w2, %%es\n\t"
-                 "int $0x21\n\t"
-                 "popw %%es\n\t"
-                 "sbbw %0, %0"
-                 : "=r"(carry), "+a"(ax)
-                 : "r"(segment)
-                 : "memory", "cc");
-    return carry == 0;
+    Registers r;
+    r.ax = 0x4900;
+    r.es = segment;
+    return !IntCall<0x21, UsesEs>(r);
 }
 
 int32_t DosWrite(uint16_t handle, const char* data, uint16_t count) {
-    uint16_t ax = 0x4000, bx = handle;
-    if (Int21(ax, bx, count, Near(data))) return -1;
-    return ax;
+    Registers r;
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = count;
+    r.dx = Near(data);
+    if (IntCall<0x21, UsesBx | UsesCx | UsesDx>(r)) return -1;
+    return r.ax;
 }
 
 bool DosIsCharDevice(uint16_t handle) {
-    uint16_t ax = 0x4400, bx = handle, dx, carry;
-    asm volatile("int $0x21\n\t"
-                 "sbbw %0, %0"
-                 : "=r"(carry), "+a"(ax), "=d"(dx)
-                 : "b"(bx)
-                 : "memory", "cc");
-    return carry == 0 && (dx & 0x80) != 0;
+    Registers r;
+    r.ax = 0x4400;
+    r.bx = handle;
+    return !IntCall<0x21, UsesBx | UsesDx>(r) && (r.dx & 0x80) != 0;
 }
 
 uint8_t DosCurrentDrive() {
-    uint16_t ax = 0x1900;
-    asm volatile("int $0x21" : "+a"(ax) : : "memory", "cc");
-    return static_cast<uint8_t>(ax);
+    Registers r;
+    r.ax = 0x1900;
+    IntCall<0x21, UsesAx>(r);
+    return static_cast<uint8_t>(r.ax);
 }
 
 bool DosCurrentDirectory(uint8_t drive, char* directory) {
-    uint16_t ax = 0x4700, carry;
-    asm volatile("int $0x21\n\t"
-                 "sbbw %0, %0"
-                 : "=r"(carry), "+a"(ax)
-                 : "d"(drive), "S"(Near(directory))
-                 : "memory", "cc");
-    return carry == 0;
+    Registers r;
+    r.ax = 0x4700;
+    r.dx = drive;
+    r.si = Near(directory);
+    return !IntCall<0x21, UsesDx | UsesSi>(r);
 }
 
 uint16_t DosAllocationStrategy() {
-    uint16_t ax = 0x5800, carry;
-    asm volatile("int $0x21\n\t"
-                 "sbbw %0, %0"
-                 : "=r"(carry), "+a"(ax)
-                 :
-                 : "memory", "cc");
-    return carry ? 0 : ax;  // first fit where DOS knows no strategies
+    Registers r;
+    r.ax = 0x5800;
+    return IntCall<0x21, UsesAx>(r) ? 0 : r.ax;  // first fit where DOS knows no strategies
 }
 
 void DosSetAllocationStrategy(uint16_t strategy) {
-    uint16_t ax = 0x5801;
-    asm volatile("int $0x21" : "+a"(ax) : "b"(strategy) : "memory", "cc");
+    Registers r;
+    r.ax = 0x5801;
+    r.bx = strategy;
+    IntCall<0x21, UsesBx>(r);
 }
 
 void DosTerminate(uint8_t exitCode) {
-    asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | exitCode)) : "memory");
+    Registers r;
+    r.ax = static_cast<uint16_t>(0x4C00 | exitCode);
+    IntCall<0x21, UsesAx>(r);
     __builtin_unreachable();
 }
