@@ -1,5 +1,5 @@
 #include "arena/mcb.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 
 bool IsOwnBlock(uint16_t segment) {

@@ -1,21 +1,12 @@
 // Memory control blocks (arena headers) and the walk along their chain.
 #pragma once
 #include <stdint.h>
+#include "platform/dos_layout.h"
 #include "platform/memory.h"
 #include "runtime/short_string.h"
 
-// A header is the paragraph just below its block.
-enum : uint16_t {
-    McbTypeOffset = 0,   // byte: 'M', another block follows; 'Z', the last
-    McbOwnerOffset = 1,  // word: owner PSP, 0 free, 8 DOS
-    McbSizeOffset = 3,   // word: the block's size in paragraphs
-    McbNameOffset = 8,   // eight bytes: the owner's name, since DOS 4
-    McbNameLength = 8,
-};
-
-const char McbTypeMore = 'M';
-const char McbTypeLast = 'Z';
-
+// The header's layout (McbTypeOffset, McbOwnerOffset, ...) is in
+// platform/dos_layout.h.
 struct McbRecord {
     char BlockType;
     uint16_t OwnerPsp;

@@ -1,7 +1,7 @@
 #include "environment/process_context.h"
 #include "environment/env_scan.h"
 #include "environment/environment.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 
 ProcessContext Context;

@@ -1,7 +1,7 @@
 #include "front/front.h"
 #include "front/report_lines.h"
 #include "front/texts.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "runtime/text_output.h"
 
@@ -38,7 +38,7 @@ void ShowMcbBlock(const McbRecord& record, int16_t blockNumber) {
     if (IsMcbType(record.BlockType)) WriteChar(record.BlockType);
     else WriteLiteral(BlockTypeError);
     rest = WriteReport(BlockOwner, rest);
-    WriteText(OwnerTags + (owner == 0 ? 0 : owner == 8 ? 15 : 30), 15);
+    WriteText(OwnerTags + (owner == McbOwnerFree ? 0 : owner == McbOwnerDos ? 15 : 30), 15);
     WriteString(record.OwnerName);
     WriteReport(BlockTail, rest);
 }

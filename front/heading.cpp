@@ -3,7 +3,7 @@
 #include "front/front.h"
 #include "front/report_lines.h"
 #include "front/texts.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "runtime/text_output.h"
 

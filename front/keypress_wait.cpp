@@ -44,7 +44,7 @@ void WaitForEnter() {
     // Ctrl-Break and a failed write leave through Halt, past the closing
     // steps; the hook gives the user's cursor back on those ways too.
     ShapeBeforeWait = GetCursorShape();
-    PushExitHook(RestoreCursorShape);
+    PushExitHook(ExitStep::Cursor, RestoreCursorShape);
     SetCursorVisible(false);
     WriteLiteral(Prompt);
     uint8_t column = WhereX();

@@ -1,5 +1,6 @@
 #include "front/front.h"
 #include "front/texts.h"
+#include "platform/dos_layout.h"
 #include "runtime/check.h"
 #include "runtime/runtime.h"
 #include "runtime/text_output.h"
@@ -30,12 +31,12 @@ void RunSequence() {
     // A first argument of exactly "/?" asks for the usage text.
     if (VarName.length == 2 && VarName.text[0] == '/' && VarName.text[1] == '?') {
         WriteLiteral(UsageText);
-        Halt(0);
+        Halt(ExitDone);
     }
     const bool chainMode = VarName.Empty();
     ShowHeading(chainMode);
     if (chainMode) ShowChainReport(ChainMcb);
     else RunEnvironmentDemo(VarName, VarValue);
     ShowSignOff();
-    Halt(0);
+    Halt(ExitDone);
 }

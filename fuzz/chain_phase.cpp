@@ -11,7 +11,7 @@
 #include "front/front.h"
 #include "fuzz/phases.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "runtime/runtime.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
@@ -35,7 +35,7 @@ std::string Hex4(uint16_t value) {
 std::string ExpectedReport(uint16_t psp, uint16_t environment) {
     std::string out = "\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n" + std::string(31, '=') + "\r\n";
     out += "Current PSP (PrefixSeg) is " + Hex4(psp) + "\r\n";
-    out += "The parent PSP segment  is " + Hex4(Word(psp, 0x16)) + "\r\n";
+    out += "The parent PSP segment  is " + Hex4(Word(psp, PspParentOffset)) + "\r\n";
     out += "The environment segment is " + Hex4(environment) + "\r\n\r\n";
 
     const sim::Machine& m = sim::M();
@@ -43,27 +43,30 @@ std::string ExpectedReport(uint16_t psp, uint16_t environment) {
     uint16_t offset = 0;
     for (uint32_t number = 1;; ++number) {
         uint32_t at = (static_cast<uint32_t>(segment) << 4) + offset;
-        uint8_t type = Byte(at);
-        uint16_t owner = static_cast<uint16_t>(Byte(at + 1) | Byte(at + 2) << 8);
-        uint16_t size = static_cast<uint16_t>(Byte(at + 3) | Byte(at + 4) << 8);
+        uint8_t type = Byte(at + McbTypeOffset);
+        uint16_t owner =
+            static_cast<uint16_t>(Byte(at + McbOwnerOffset) | Byte(at + McbOwnerOffset + 1) << 8);
+        uint16_t size =
+            static_cast<uint16_t>(Byte(at + McbSizeOffset) | Byte(at + McbSizeOffset + 1) << 8);
         char line[96];
         std::snprintf(line, sizeof line, "MCB Block #%3u: Address %04X:%04X   Absolute: %08X\r\n",
                       static_cast<uint16_t>(number), segment, offset, at);
         out += line;
         std::snprintf(line, sizeof line, "   Block Type    : %02X   (", type);
         out += line;
-        out += type == 'M' || type == 'Z' ? std::string(1, static_cast<char>(type)) + ")" : "ERROR)";
+        out += type == McbTypeMore || type == McbTypeLast ? std::string(1, static_cast<char>(type)) + ")" : "ERROR)";
         out += "\r\n   PSP of Owner  : " + Hex4(owner);
-        out += owner == 0 ? " (free)" : owner == 8 ? " (DOS) " : "       ";
+        out += owner == McbOwnerFree ? " (free)" : owner == McbOwnerDos ? " (DOS) " : "       ";
         out += " Owner: ";
-        for (uint32_t i = 8; i < 16; ++i) out += static_cast<char>(Byte(at + i));
-        out += "\r\n   PSP PARENT_ID : " + Hex4(Word(owner, 0x16));
-        out += "\r\n   ENVSEG        : " + Hex4(Word(owner, 0x2C));
+        for (uint32_t i = 0; i < McbNameLength; ++i)
+            out += static_cast<char>(Byte(at + McbNameOffset + i));
+        out += "\r\n   PSP PARENT_ID : " + Hex4(Word(owner, PspParentOffset));
+        out += "\r\n   ENVSEG        : " + Hex4(Word(owner, PspEnvironmentOffset));
         std::snprintf(line, sizeof line, "\r\n   Size of MCB   : %04X paragraphs (%u bytes).\r\n\r\n",
                       size, static_cast<uint32_t>(size) << 4);
         out += line;
         uint32_t next = at + ((static_cast<uint32_t>(size) + 1) << 4);
-        if (type != 'M' || next >= 0x100000) break;
+        if (type != McbTypeMore || next >= 0x100000) break;
         uint32_t distance = (static_cast<uint32_t>(size) << 4) + offset + 16;
         offset = static_cast<uint16_t>(distance);
         segment = static_cast<uint16_t>(segment + ((distance >> 16) << 12));
@@ -117,7 +120,8 @@ void RunChainPhase(const Plan& plan, const StartState& start) {
 
     if (m.cursorShape != shape) Fail("chain report changed the cursor shape");
     const bool faulted = (plan.flags & FlagWriteFault) && expected.size() > plan.faultAfter;
-    if (code != (faulted ? 101 : 0)) Fail("chain report ended with exit code " + std::to_string(code));
+    if (code != (faulted ? ExitWriteFailed : ExitDone))
+        Fail("chain report ended with exit code " + std::to_string(code));
     if (faulted) {
         if (m.standardError != "Runtime error 101: disk write error\r\n")
             Fail("no runtime error report after a failed write: " + m.standardError);

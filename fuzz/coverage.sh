@@ -9,6 +9,12 @@ set -e
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build/fuzz-coverage
 [ $# -gt 0 ] || set -- "$repo/build/fuzz/corpus" "$repo/fuzz/seeds"
+for corpus in "$@"; do
+    if [ ! -d "$corpus" ]; then
+        echo "fuzz/coverage.sh: no corpus folder $corpus: run fuzz/run.sh first, or name the folders" >&2
+        exit 1
+    fi
+done
 
 # llvm-profdata and llvm-cov: Debian's llvm-14, which tools/setup.sh installs.
 tool() {

@@ -12,7 +12,7 @@
 #include "front/texts.h"
 #include "fuzz/env_model.h"
 #include "fuzz/phases.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/swap.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
@@ -231,8 +231,9 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
 
     if (m.writeWatch.violations)
         Fail("the program wrote outside its blocks at " + Hex(m.writeWatch.addresses[0]));
-    const bool allowed = code == 0 || (code == 7 && (plan.flags & FlagFailFree)) ||
-                         (code == 101 && (plan.flags & FlagWriteFault)) || (code == 255 && ctrlBreak);
+    const bool allowed = code == ExitDone || (code == ExitFreeFailed && (plan.flags & FlagFailFree)) ||
+                         (code == ExitWriteFailed && (plan.flags & FlagWriteFault)) ||
+                         (code == ExitBreak && ctrlBreak);
     if (!allowed) Fail("the program ended with exit code " + std::to_string(code));
     const std::vector<uint8_t> vectorsAfter = VectorTable();
     // An environment block on the vector table is the program's to edit,
@@ -291,7 +292,7 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
     CheckMedia(demo.swapBefore, code);
     if (varName == "/?") {
         const std::string usage = UsageText;
-        if (!demo.execs && (code == 0 ? m.standardOutput == usage
+        if (!demo.execs && (code == ExitDone ? m.standardOutput == usage
                                       : usage.compare(0, m.standardOutput.size(), m.standardOutput) == 0))
             return;
         Fail("/? wrote \"" + Escape(m.standardOutput.substr(0, 160)) + "\", not the usage text alone");
@@ -306,11 +307,11 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
     };
     if (!same(after, demo.ownBefore) && !same(after, expected))
         Fail("the program's own environment is neither as it was nor as SetEnvVar leaves it");
-    if (code == 255 && (m.screen.size() < 4 || m.screen.compare(m.screen.size() - 4, 4, "^C\r\n") != 0))
+    if (code == ExitBreak && (m.screen.size() < 4 || m.screen.compare(m.screen.size() - 4, 4, "^C\r\n") != 0))
         Fail("Ctrl-Break ended the program without ^C");
-    if (code == 101 && m.standardError != "Runtime error 101: disk write error\r\n")
+    if (code == ExitWriteFailed && m.standardError != "Runtime error 101: disk write error\r\n")
         Fail("no runtime error report after a failed write: " + m.standardError);
-    if (code != 0) return;
+    if (code != ExitDone) return;
     const int16_t shown = demo.execs ? plan.childCode : Context.ComSpecPath.Empty() ? -1 : 8;
     std::string signoff = "\r\nShell() returned DOS code " + std::to_string(shown) + "\r\n";
     const ShortString<64> name = PathParts(Context.ProgramPath, PathName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dos_layout.h"
 #include "platform/sim/machine.h"
 
 namespace {
@@ -41,8 +42,8 @@ EnvImage ReadEnvImage(uint16_t segment) {
     std::copy_n(m.memory.begin() + base, first, image.bytes.begin());
     std::copy_n(m.memory.begin(), 0x10000 - first, image.bytes.begin() + first);
     uint16_t mcb = static_cast<uint16_t>(segment - 1);
-    image.capacity = static_cast<uint16_t>((m.memory[sim::Linear(mcb, 3)] |
-                                            m.memory[sim::Linear(mcb, 4)] << 8) << 4);
+    image.capacity = static_cast<uint16_t>((m.memory[sim::Linear(mcb, McbSizeOffset)] |
+                                            m.memory[sim::Linear(mcb, McbSizeOffset + 1)] << 8) << 4);
     return image;
 }
 

@@ -37,7 +37,6 @@ void SeeAsTheProgram(ProgramView& view);
 // Ends the run with a crash report that libFuzzer keeps.
 [[noreturn]] void Fail(const std::string& what);
 std::string Hex(uint32_t value);
-std::string Upper(std::string text);
 // Control and non-ASCII bytes as \xHH.
 std::string Escape(const std::string& bytes);
 

@@ -4,8 +4,19 @@
 # New inputs go to build/fuzz/corpus, crashes to build/fuzz/crash-*; the
 # seeds in fuzz/seeds are read first and never written.
 set -e
-seconds=${1:-600}
-[ $# -gt 0 ] && shift
+seconds=600
+case ${1-} in
+-*) ;;  # libFuzzer options only
+'') [ $# -gt 0 ] && shift ;;
+*[!0-9]*)
+    echo "fuzz/run.sh: SECONDS is a whole number, not '$1': fuzz/run.sh [SECONDS] [libFuzzer options]" >&2
+    exit 2
+    ;;
+*)
+    seconds=$1
+    shift
+    ;;
+esac
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build/fuzz
 

@@ -6,7 +6,7 @@
 #include "fuzz/env_model.h"
 #include "fuzz/phases.h"
 #include "platform/console.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"
@@ -65,7 +65,7 @@ void LoadStart(const Plan& plan, const StartState& start) {
     for (const Drive& drive : plan.drives) {
         // As DOS gives it: upper case, without the leading and the final
         // '\', at most 63 characters.
-        std::string current = Upper(drive.current);
+        std::string current = sim::Upper(drive.current);
         while (!current.empty() && current.front() == '\\') current.erase(0, 1);
         while (!current.empty() && current.back() == '\\') current.pop_back();
         current = current.substr(0, 63);
@@ -79,16 +79,10 @@ void LoadStart(const Plan& plan, const StartState& start) {
         if (drive.flags & DriveRoomLimited) swap.freeBytes[drive.drive] = drive.freeKilobytes * 1024u;
     }
     for (const std::string& path : plan.directories) {
-        std::string directory = Upper(path);
+        std::string directory = sim::Upper(path);
         if (directory.empty() || directory.back() != '\\') directory += '\\';
         swap.directories.insert(directory);
     }
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 uint8_t RunWholeProgram() {

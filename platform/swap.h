@@ -18,6 +18,13 @@ bool SwapToXms(uint16_t kilobytes);
 // the save medium.
 bool SwapToFile(const char* directory);
 
+// The runtime reports every exit hook it pushes, with its step, and every
+// pop (runtime/runtime.h), so that the simulated swap can check at each
+// exec that the resident part's way out mirrors every step still pushed
+// (FatalMirrors).  ARENA.COM keeps no record of them.
+void SwapExitStepPushed(ExitStep step);
+void SwapExitStepPopped();
+
 // The exec's outcome: 0 or the DOS error code, and the copy's block (see
 // SwapExec) while the program still holds it, else 0.
 struct SwapExecResult {

@@ -2,6 +2,7 @@
 // assembly (platform/dos/resident.S goes through the preprocessor) and for
 // the C++ on both sides of the seam (platform/swap.h).
 #pragma once
+#include "platform/dos_layout.h"
 
 // Where the rest of the program's block waits while the child runs.
 #define ARENA_MEDIUM_NONE 0
@@ -24,11 +25,17 @@
 #define ARENA_PSP_EXEC_TAIL 0xF8
 #define ARENA_EXEC_TAIL_BYTES 8
 
-// The exit code of the resident part's way out when the rest cannot come
-// back.
-#define ARENA_SWAP_FAILED_EXIT_CODE 250
+// The steps of the program's way out (the exit hooks of runtime/runtime.h)
+// that the resident part's way out (Fatal in resident.S) takes from its own
+// data when the rest cannot come back.  A hook still pushed while the child
+// runs must be one of them; the simulated swap checks it at every exec.
+#define ARENA_EXIT_STEP_OUTPUT 0x01            // standard output flushed
+#define ARENA_EXIT_STEP_CURSOR 0x02            // the cursor shape put back
+#define ARENA_EXIT_STEP_ENVIRONMENT_COPY 0x04  // the copy given back, the PSP's word 2Ch
+#define ARENA_FATAL_STEPS \
+    (ARENA_EXIT_STEP_OUTPUT | ARENA_EXIT_STEP_CURSOR | ARENA_EXIT_STEP_ENVIRONMENT_COPY)
 
-// One saved interrupt vector (platform/dos/vectors.cpp): its number, then
+// One saved interrupt vector (platform/dos/vector_hooks.cpp): its number, then
 // the old handler's offset and segment.
 #define ARENA_SAVED_VECTOR_NUMBER 0
 #define ARENA_SAVED_VECTOR_OFFSET 2
@@ -53,6 +60,16 @@ enum class SwapMedium : uint8_t {
     Xms = ARENA_MEDIUM_XMS,
     File = ARENA_MEDIUM_FILE,
 };
+
+enum class ExitStep : uint8_t {
+    Output = ARENA_EXIT_STEP_OUTPUT,
+    Cursor = ARENA_EXIT_STEP_CURSOR,
+    EnvironmentCopy = ARENA_EXIT_STEP_ENVIRONMENT_COPY,
+};
+
+inline constexpr bool FatalMirrors(ExitStep step) {
+    return (ARENA_FATAL_STEPS & static_cast<uint8_t>(step)) != 0;
+}
 
 const uint16_t SwapPathBytes = ARENA_SWAP_PATH_BYTES;
 // The exec's path as ASCIIZ, cut to ExecPathMax characters; its tail as

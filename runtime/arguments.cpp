@@ -1,5 +1,5 @@
 #include "runtime/arguments.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 
 EnvString Argument(uint8_t index) {

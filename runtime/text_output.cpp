@@ -1,5 +1,5 @@
 #include "runtime/text_output.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -7,7 +7,6 @@ namespace {
 const uint16_t BufferSize = 512;
 const uint16_t StandardOutput = 1;
 const uint16_t StandardError = 2;
-const uint8_t DiskWriteError = 101;
 
 bool OutputIsDevice = true;
 uint16_t Buffered = 0;
@@ -19,21 +18,17 @@ void FlushIfDevice() {
 
 }  // namespace
 
-uint32_t OutputWriteCalls = 0;
-
 void FlushOutput() {
     if (Buffered == 0) return;
     uint16_t count = Buffered;
     Buffered = 0;
-    ++OutputWriteCalls;
     if (DosWrite(StandardOutput, Buffer, count) != count) RunError();
 }
 
 void BindOutput() {
     Buffered = 0;
-    OutputWriteCalls = 0;
     OutputIsDevice = DosIsCharDevice(StandardOutput);
-    PushExitHook(FlushOutput);
+    PushExitHook(ExitStep::Output, FlushOutput);
 }
 
 void WriteText(const char* text, uint16_t length) {
@@ -66,5 +61,5 @@ void RunError() {
     Buffered = 0;
     const char line[] = "Runtime error 101: disk write error\r\n";
     DosWrite(StandardError, line, sizeof line - 1);
-    Halt(DiskWriteError);
+    Halt(ExitWriteFailed);
 }

@@ -28,5 +28,3 @@ void FlushOutput();
 // write error" to standard error and halts with 101.
 [[noreturn]] void RunError();
 
-// How many DOS write calls the output has made since it was bound.
-extern uint32_t OutputWriteCalls;

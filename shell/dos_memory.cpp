@@ -1,5 +1,5 @@
 #include "shell/dos_memory.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 
 void DosAllocate(int32_t& byteCount, uint16_t& segment) {
     // The second refusal ends it: with no free memory at all DOS reports a

@@ -2,7 +2,7 @@
 #include "environment/environment.h"
 #include "environment/path_parts.h"
 #include "environment/process_context.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "runtime/runtime.h"
 #include "runtime/text_output.h"
@@ -14,7 +14,6 @@
 namespace {
 
 const int16_t InsufficientMemory = 8;  // DOS error code
-const uint8_t FreeFailedExitCode = 7;
 // A PROMPT entry but for the prompt itself: "PROMPT=" and the zero.
 const uint8_t PromptEntryBytes = sizeof "PROMPT=";
 
@@ -30,7 +29,7 @@ void ReleaseCopy() {
     if (DosFree(CopySegment)) return;
     WriteLiteral(FreeFailedMessage);
     WriteLineEnd();
-    Halt(FreeFailedExitCode);
+    Halt(ExitFreeFailed);
 }
 
 // Halt runs this when a failed write ends the program while the copy is
@@ -68,7 +67,7 @@ int16_t Shell(const EnvString& prompt) {
         return InsufficientMemory;
     }
 
-    PushExitHook(ReleaseCopyOnExit);
+    PushExitHook(ExitStep::EnvironmentCopy, ReleaseCopyOnExit);
     MoveBytes(Context.CurrentEnvSeg, 0, CopySegment, 0, copyLength);
     // DOS hands the child the block named by the PSP's environment word.
     PointPspAt(CopySegment);

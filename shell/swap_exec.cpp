@@ -2,7 +2,7 @@
 #include "arena/mcb.h"
 #include "environment/environment.h"
 #include "environment/process_context.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/swap.h"
 #include "runtime/exec.h"

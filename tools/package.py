@@ -61,6 +61,7 @@ def lsm(entered):
         ("Keywords", "mcb, memory, arena, environment, psp, shell"),
         ("Author", "the arena project"),
         ("Maintained-by", "the arena project"),
+        ("Primary-site", "none public: the sources are in SOURCE\\ARENA\\SOURCES.ZIP"),
         ("Platform", "DOS, 386 or later"),
         ("Copying-policy", "MIT"),
     ]

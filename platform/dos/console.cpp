@@ -1,7 +1,8 @@
 // The console on a PC BIOS: INT 10h video, INT 16h keyboard, the PIT's
 // channel 2 for the speaker, INT 15h AH=86h (or the BIOS tick) for delays.
 #include "platform/console.h"
-#include "platform/dos/vectors.h"
+#include "platform/dos/int_call.h"
+#include "platform/dos/resident.h"
 #include "platform/memory.h"
 
 // Video BIOS calls: some BIOSes return AX changed (AH=03h gives 0) or lose
@@ -76,14 +77,11 @@ void ClearToEndOfLine() {
 }
 
 bool BiosWait(uint32_t microseconds) {
-    uint16_t carry, ax = 0x8600;  // AH comes back as the status
-    asm volatile("int $0x15\n\t"
-                 "sbbw %0, %0"
-                 : "=r"(carry), "+a"(ax)
-                 : "c"(static_cast<uint16_t>(microseconds >> 16)),
-                   "d"(static_cast<uint16_t>(microseconds))
-                 : "cc", "memory");
-    return !carry;
+    Registers r;
+    r.ax = 0x8600;  // AH comes back as the status
+    r.cx = static_cast<uint16_t>(microseconds >> 16);
+    r.dx = static_cast<uint16_t>(microseconds);
+    return !IntCall<0x15, UsesCx | UsesDx>(r);
 }
 
 uint16_t BiosTicks() {

@@ -249,7 +249,13 @@ Release:
 // way out does (the list in runtime/runtime.h) and ends with exit code
 // 250.  The medium is given up while the program's INT 24h handler is
 // still in place, so that a disk that cannot be reached fails the call
-// instead of asking; the vectors go back last.
+// instead of asking; the vectors go back last.  Its steps are those of
+// ARENA_FATAL_STEPS (platform/swap_layout.h): the output was flushed
+// before the exec, then the cursor, the environment word.
+#if ARENA_FATAL_STEPS != (ARENA_EXIT_STEP_OUTPUT | ARENA_EXIT_STEP_CURSOR | \
+                          ARENA_EXIT_STEP_ENVIRONMENT_COPY)
+#error "Fatal takes the output, cursor and environment copy steps only"
+#endif
 Fatal:
         pushw   %dx
         movw    $CannotReturnText, %dx
@@ -261,7 +267,7 @@ Fatal:
         call    Video
         call    Release
         movw    OwnEnvironment, %ax
-        movw    %ax, 0x2C
+        movw    %ax, ARENA_PSP_ENVIRONMENT
         movw    $SavedVectors, %si
         movb    SavedVectorCount, %cl
 .Lnext_vector:
@@ -277,7 +283,7 @@ Fatal:
         addw    $ARENA_SAVED_VECTOR_BYTES, %si
         jmp     .Lnext_vector
 .Lvectors_back:
-        movw    $0x4C00 + ARENA_SWAP_FAILED_EXIT_CODE, %ax
+        movw    $0x4C00 + ARENA_EXIT_CANNOT_COME_BACK, %ax
         int     $0x21
 
 // Writes the ASCIIZ text at DX to standard error.

@@ -1,6 +1,7 @@
 // Entry of ARENA.COM.  DOS enters at 100h with
 // CS = DS = ES = SS = the PSP's segment and the largest free block.
 #undef i386  // the preprocessor's, not the .arch name
+#include "platform/dos_layout.h"
         .code16
         .section .text.start, "ax"
         .globl _start
@@ -39,10 +40,10 @@ _start:
         .arch   i386
 
         cld
-        // Enough memory for image and stack?  PSP word 2 is the segment
-        // just above the block DOS gave us.
+        // Enough memory for image and stack?  The PSP's word 02h is the
+        // segment just above the block DOS gave us.
         movw    %cs, %ax
-        movw    %ds:2, %dx
+        movw    %ds:ARENA_PSP_MEMORY_TOP, %dx
         subw    %ax, %dx
         cmpw    $__program_paragraphs, %dx
         jb      .Lno_memory
@@ -77,13 +78,13 @@ _start:
 .Lno_memory:
         movw    $.Lno_memory_text, %dx
         movw    $.Lno_memory_end - .Lno_memory_text, %cx
-        movb    $8, %al
+        movb    $ARENA_EXIT_NO_MEMORY, %al
         jmp     .Lrefuse
 
 .Lnot_386:
         movw    $.Lnot_386_text, %dx
         movw    $.Lnot_386_end - .Lnot_386_text, %cx
-        movb    $86, %al
+        movb    $ARENA_EXIT_NOT_386, %al
         // DX = the text, CX = its length, AL = the exit code.
 .Lrefuse:
         pushw   %ax

@@ -1,13 +1,12 @@
 // The swap medium and the DOS calls around it; the save, the exec and the
 // reload themselves run in the resident part (resident.S).
 #include "platform/swap.h"
-#include "platform/check.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
+#include "platform/dos/int_call.h"
+#include "platform/dos/resident.h"
 
-// Resident data, the PSP's strings (platform/swap_layout.h) and link-time
-// sizes (resident.S, link.ld).
-#define RESIDENT __attribute__((section(".resident.data"), used))
-
+// Resident data (platform/dos/resident.h), the PSP's strings
+// (platform/swap_layout.h) and link-time sizes (resident.S, link.ld).
 struct [[gnu::packed]] XmsMoveBlock {
     uint32_t length;
     uint16_t sourceHandle;
@@ -58,8 +57,6 @@ RESIDENT ExecParameterBlock ExecBlock;
 
 namespace {
 
-inline uint16_t Near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
-
 // The PSP's bytes at `offset`, in the program's own segment.
 inline char* InPsp(uint16_t offset) { return reinterpret_cast<char*>(offset); }
 
@@ -73,20 +70,20 @@ uint16_t XmsCall(uint16_t ax, uint16_t& dx) {
 
 uint16_t SwapImageBytes() { return Near(__swap_bytes); }
 
+// Fatal's steps are fixed in resident.S; nothing to record.
+void SwapExitStepPushed(ExitStep) {}
+void SwapExitStepPopped() {}
+
 bool SwapToXms(uint16_t kilobytes) {
-    uint16_t ax = 0x4300;
-    asm volatile("int $0x2F" : "+a"(ax) : : "memory", "cc");
-    if (static_cast<uint8_t>(ax) != 0x80) return false;
-    uint16_t segment, offset;
-    asm volatile("pushw %%es\n\t"
-                 "int $0x2F\n\t"
-                 "movw %%es, %%ax\n\t"
-                 "popw %%es"
-                 : "=a"(segment), "=b"(offset)
-                 : "a"(0x4310)
-                 : "memory", "cc");
-    XmsEntry[0] = offset;
-    XmsEntry[1] = segment;
+    Registers r;
+    r.ax = 0x4300;
+    IntCall<0x2F, UsesAx>(r);
+    if (static_cast<uint8_t>(r.ax) != 0x80) return false;
+    Registers entry;
+    entry.ax = 0x4310;
+    IntCall<0x2F, UsesBx | UsesEs>(entry);
+    XmsEntry[0] = entry.bx;
+    XmsEntry[1] = entry.es;
     uint16_t handle = kilobytes;
     if (XmsCall(0x0900, handle) != 1) return false;
     const uint32_t length = SwapImageBytes();
@@ -100,19 +97,15 @@ bool SwapToFile(const char* directory) {
     char* path = InPsp(ARENA_PSP_SWAP_PATH);
     uint8_t i = 0;
     for (; directory[i] != 0; ++i) {
-        ARENA_CHECK(i < SwapDirectoryMax);
         if (i == SwapDirectoryMax) return false;
         path[i] = directory[i];
     }
     path[i] = 0;
-    uint16_t ax = 0x5A00, carry;
-    asm volatile("int $0x21\n\t"
-                 "sbbw %0, %0"
-                 : "=r"(carry), "+a"(ax)
-                 : "c"(0), "d"(Near(path))
-                 : "memory", "cc");
-    if (carry) return false;
-    Handle = ax;
+    Registers r;
+    r.ax = 0x5A00;
+    r.dx = Near(path);  // CX = 0: a normal file
+    if (IntCall<0x21, UsesCx | UsesDx>(r)) return false;
+    Handle = r.ax;
     return true;
 }
 

@@ -1,5 +1,5 @@
 #include "platform/sim/builders.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/machine.h"
 
@@ -7,22 +7,23 @@ namespace sim {
 
 void PutMcb(uint16_t segment, char type, uint16_t owner, uint16_t paragraphs,
             const std::string& name) {
-    PokeByte(segment, 0, static_cast<uint8_t>(type));
-    PokeWord(segment, 1, owner);
-    PokeWord(segment, 3, paragraphs);
-    for (uint16_t i = 0; i < 8; ++i)
-        PokeByte(segment, static_cast<uint16_t>(8 + i),
+    PokeByte(segment, McbTypeOffset, static_cast<uint8_t>(type));
+    PokeWord(segment, McbOwnerOffset, owner);
+    PokeWord(segment, McbSizeOffset, paragraphs);
+    for (uint16_t i = 0; i < McbNameLength; ++i)
+        PokeByte(segment, static_cast<uint16_t>(McbNameOffset + i),
                  i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
 }
 
 void PutPsp(uint16_t segment, uint16_t parent, uint16_t environment, const std::string& tail) {
-    PokeWord(segment, 0, 0x20CD);
+    PokeWord(segment, PspInt20Offset, PspInt20Word);
     PokeWord(segment, PspParentOffset, parent);
     PokeWord(segment, PspEnvironmentOffset, environment);
     PokeByte(segment, PspCommandTailOffset, static_cast<uint8_t>(tail.size()));
     for (size_t i = 0; i < tail.size(); ++i)
-        PokeByte(segment, static_cast<uint16_t>(0x81 + i), static_cast<uint8_t>(tail[i]));
-    PokeByte(segment, static_cast<uint16_t>(0x81 + tail.size()), '\r');
+        PokeByte(segment, static_cast<uint16_t>(PspCommandTailOffset + 1 + i),
+                 static_cast<uint8_t>(tail[i]));
+    PokeByte(segment, static_cast<uint16_t>(PspCommandTailOffset + 1 + tail.size()), '\r');
 }
 
 uint16_t PutEnvironment(uint16_t segment, const std::vector<std::string>& strings,

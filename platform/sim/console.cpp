@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
-#include "platform/sim/vectors.h"
+#include "platform/sim/hook_vector.h"
 
 using sim::M;
 
@@ -24,15 +24,15 @@ uint16_t NextSlot(uint16_t offset) {
     return offset == BufferEnd ? BufferStart : offset;
 }
 
-bool pendingScan = false;
-uint8_t pendingScanCode = 0;
-uint64_t lastKeyMs = 0;
-std::function<void(uint16_t)> onDelay;
-sim::BiosWaitKind biosWait = sim::BiosWaitKind::Waits;
+bool PendingScan = false;
+uint8_t PendingScanCode = 0;
+uint64_t LastKeyMs = 0;
+std::function<void(uint16_t)> DelayCallback;
+sim::BiosWaitKind BiosWaitBehaviour = sim::BiosWaitKind::Waits;
 // A tick read at the instant of the one before is a busy poll: the clock
 // moves on by 1 ms, so that a loop on the tick count comes to its end.
-bool tickRead = false;
-uint64_t tickReadMs = 0;
+bool TickRead = false;
+uint64_t TickReadMs = 0;
 
 // A program that polls for a key that never comes (none scheduled, or
 // interrupts left off) would spin for ever; after this much virtual time
@@ -50,7 +50,7 @@ void DeliverKeys() {
         sim::ScheduledKey key = m.keys.front();
         m.keys.pop_front();
         if (key.ctrlBreak) m.breakPending = true;
-        lastKeyMs = key.atMs;
+        LastKeyMs = key.atMs;
         sim::PushBiosKey(key.ctrlBreak ? 0 : key.ascii, key.ctrlBreak ? 0 : key.scan);
     }
 }
@@ -77,18 +77,18 @@ namespace sim {
 void InitBiosKeyboard() {
     PokeWord(BiosDataSegment, KeyboardHeadOffset, BufferStart);
     PokeWord(BiosDataSegment, KeyboardTailOffset, BufferStart);
-    pendingScan = false;
-    lastKeyMs = 0;
-    onDelay = nullptr;
-    biosWait = BiosWaitKind::Waits;
-    tickRead = false;
+    PendingScan = false;
+    LastKeyMs = 0;
+    DelayCallback = nullptr;
+    BiosWaitBehaviour = BiosWaitKind::Waits;
+    TickRead = false;
 }
 
-void SetBiosWait(BiosWaitKind kind) { biosWait = kind; }
+void SetBiosWait(BiosWaitKind kind) { BiosWaitBehaviour = kind; }
 
 uint32_t TicksAt(uint64_t ms) { return static_cast<uint32_t>(ms * 1193182u / 65536000u); }
 
-void OnDelay(std::function<void(uint16_t)> callback) { onDelay = std::move(callback); }
+void OnDelay(std::function<void(uint16_t)> callback) { DelayCallback = std::move(callback); }
 
 // The keyboard interrupt's own work: its reads and its store are not the
 // program's, wherever the head and tail words send them.
@@ -128,7 +128,7 @@ void BiosTeletype(char c) {
 
 void ConsoleStart() {
     sim::HookVector(0x1B);
-    pendingScan = false;
+    PendingScan = false;
 }
 
 uint8_t WhereX() { return M().cursorColumn; }
@@ -145,18 +145,18 @@ void ClearToEndOfLine() { Log("ClearToEndOfLine"); }
 bool BiosWait(uint32_t microseconds) {
     const uint16_t milliseconds = static_cast<uint16_t>(microseconds / 1000u);
     Log("Delay " + std::to_string(milliseconds));
-    if (onDelay) onDelay(milliseconds);
-    if (biosWait != sim::BiosWaitKind::CarryAtOnce) Advance(milliseconds);
+    if (DelayCallback) DelayCallback(milliseconds);
+    if (BiosWaitBehaviour != sim::BiosWaitKind::CarryAtOnce) Advance(milliseconds);
     sim::Machine& m = M();
     bool keyWillCome = !m.keys.empty() && m.interruptsEnabled;
-    if (!keyWillCome && m.clockMs - lastKeyMs > HangAfterMs) throw sim::HangDetected{};
-    return biosWait == sim::BiosWaitKind::Waits;
+    if (!keyWillCome && m.clockMs - LastKeyMs > HangAfterMs) throw sim::HangDetected{};
+    return BiosWaitBehaviour == sim::BiosWaitKind::Waits;
 }
 
 uint16_t BiosTicks() {
-    if (tickRead && tickReadMs == M().clockMs) Advance(1);
-    tickRead = true;
-    tickReadMs = M().clockMs;
+    if (TickRead && TickReadMs == M().clockMs) Advance(1);
+    TickRead = true;
+    TickReadMs = M().clockMs;
     return static_cast<uint16_t>(sim::TicksAt(M().clockMs));
 }
 
@@ -174,13 +174,13 @@ void NoSound() {
 
 bool KeyPressed() {
     DeliverKeys();
-    return pendingScan || Head() != Tail();
+    return PendingScan || Head() != Tail();
 }
 
 char ReadKey() {
-    if (pendingScan) {
-        pendingScan = false;
-        return static_cast<char>(pendingScanCode);
+    if (PendingScan) {
+        PendingScan = false;
+        return static_cast<char>(PendingScanCode);
     }
     DeliverKeys();
     while (Head() == Tail()) {
@@ -189,15 +189,15 @@ char ReadKey() {
         M().clockMs = M().keys.front().atMs;
         DeliverKeys();
     }
-    lastKeyMs = M().clockMs;
+    LastKeyMs = M().clockMs;
     uint16_t head = Head();
     uint16_t key = PeekWord(BiosDataSegment, head);
     PokeWord(BiosDataSegment, KeyboardHeadOffset, NextSlot(head));
     if (M().breakPending) EndOnBreak();
     uint8_t ascii = static_cast<uint8_t>(key);
     if (ascii == 0) {
-        pendingScan = true;
-        pendingScanCode = static_cast<uint8_t>(key >> 8);
+        PendingScan = true;
+        PendingScanCode = static_cast<uint8_t>(key >> 8);
     }
     return static_cast<char>(ascii);
 }

@@ -6,12 +6,12 @@
 namespace sim {
 
 namespace {
-Machine* machine = nullptr;
+Machine* TheMachine = nullptr;
 }
 
 Machine& M() {
-    if (!machine) machine = new Machine();
-    return *machine;
+    if (!TheMachine) TheMachine = new Machine();
+    return *TheMachine;
 }
 
 // In place: the 1 MiB of memory and the other buffers are kept and
@@ -22,14 +22,14 @@ void Reset() {
         std::vector<uint8_t>().swap(empty.memory);
         return empty;
     }();
-    if (!machine) {
-        machine = new Machine();
+    if (!TheMachine) {
+        TheMachine = new Machine();
     } else {
         std::vector<uint8_t> memory;
-        memory.swap(machine->memory);
-        *machine = blank;
+        memory.swap(TheMachine->memory);
+        *TheMachine = blank;
         std::memset(memory.data(), 0, memory.size());
-        machine->memory.swap(memory);
+        TheMachine->memory.swap(memory);
     }
     InitBiosKeyboard();
 }

@@ -32,6 +32,8 @@ struct ExecCall {
     std::string swapFile;  // the file's full name when in a file
     // What the resident part's way out would put into the PSP's word 2Ch.
     uint16_t ownEnvironment = 0;
+    // The exit steps pushed at the call, oldest first.
+    std::vector<ExitStep> exitSteps;
 };
 
 // What the swap medium finds: an XMS driver, and drives with directories
@@ -39,6 +41,9 @@ struct ExecCall {
 // Simplified: a file is made wherever its directory exists on a drive
 // that is not write-protected (no full directories, no names taken), and
 // a disk's room is counted in bytes, not clusters.
+// A path as DOS keeps it in a directory: a to z in upper case.
+std::string Upper(std::string text);
+
 struct SwapState {
     bool xmsPresent = false;
     uint16_t xmsFreeKilobytes = 0;
@@ -158,6 +163,8 @@ struct Machine {
     uint16_t allocationStrategy = 0;
     std::vector<uint16_t> strategySettings;
     SwapState swap;
+    // The exit steps pushed and not yet popped, oldest first.
+    std::vector<ExitStep> exitSteps;
 };
 
 // Marks the simulated DOS (or the BIOS's keyboard interrupt) at work for

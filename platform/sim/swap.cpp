@@ -10,20 +10,20 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/machine.h"
 #include "platform/check.h"
 
 using sim::M;
 
-namespace {
-
-std::string Upper(std::string text) {
+std::string sim::Upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
+
+namespace {
 
 // Frees the XMS block, or deletes the file and gives its room back.
 void Release(bool saved) {
@@ -56,6 +56,13 @@ bool Save() {
 
 uint16_t SwapImageBytes() { return M().swap.imageBytes; }
 
+void SwapExitStepPushed(ExitStep step) { M().exitSteps.push_back(step); }
+
+void SwapExitStepPopped() {
+    ARENA_CHECK(!M().exitSteps.empty());
+    if (!M().exitSteps.empty()) M().exitSteps.pop_back();
+}
+
 bool SwapToXms(uint16_t kilobytes) {
     sim::SwapState& swap = M().swap;
     if (!swap.xmsPresent || kilobytes > swap.xmsFreeKilobytes) return false;
@@ -68,7 +75,7 @@ bool SwapToXms(uint16_t kilobytes) {
 bool SwapToFile(const char* directory) {
     ARENA_CHECK(std::string(directory).size() <= SwapDirectoryMax);
     sim::SwapState& swap = M().swap;
-    const std::string path = Upper(directory);
+    const std::string path = sim::Upper(directory);
     if (path.size() < 3 || path[1] != ':' || path.back() != '\\') return false;
     if (swap.directories.count(path) == 0) return false;      // path not found
     if (swap.readOnlyDrives.count(static_cast<uint8_t>(path[0] - 'A'))) return false;
@@ -89,6 +96,9 @@ SwapExecResult SwapExec(const char* asciizPath, const uint8_t* commandTail, uint
                         SwapMedium medium, uint16_t copy, uint16_t copyParagraphs) {
     sim::Machine& m = M();
     ARENA_CHECK(medium == m.swap.medium);
+    // Were the rest not to come back, the resident part would take these
+    // steps in place of their hooks.
+    for (ExitStep step : m.exitSteps) ARENA_CHECK(FatalMirrors(step));
     char path[ExecPathBytes];
     uint8_t tail[ExecTailBytes];
     std::copy(asciizPath, asciizPath + ExecPathBytes, path);
@@ -107,7 +117,7 @@ SwapExecResult SwapExec(const char* asciizPath, const uint8_t* commandTail, uint
     sim::ExecCall call{std::string(path, strnlen(path, ExecPathBytes)),
                        std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
                        PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
-                       m.swap.medium, m.swap.file, ownEnvironment};
+                       m.swap.medium, m.swap.file, ownEnvironment, m.exitSteps};
     m.execCalls.push_back(call);
     int16_t code;
     if (tail[0] > ExecTailMax || tail[1 + tail[0]] != '\r') code = 1;

@@ -76,7 +76,10 @@ class Package(unittest.TestCase):
         self.assertEqual(fields["Version"], "1.00")
         self.assertEqual(fields["Copying-policy"], "MIT")
         self.assertRegex(fields["Entered-date"], r"^\d{4}-\d\d-\d\d$")
-        for name in ("Description", "Keywords", "Author", "Platform", "Copying-policy"):
+        self.assertEqual(fields["Primary-site"],
+                         "none public: the sources are in SOURCE\\ARENA\\SOURCES.ZIP")
+        for name in ("Description", "Keywords", "Author", "Primary-site", "Platform",
+                     "Copying-policy"):
             self.assertTrue(fields.get(name), name)
 
     def test_one_commit_gives_the_same_archive(self):

@@ -63,7 +63,7 @@ protected:
 // machine before the program ran.
 std::string ProgramReport() {
     std::vector<uint8_t> before = sim::M().memory;
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(), ExitDone);
     std::string report = sim::M().standardOutput;
     sim::M().memory = before;
     return report;
@@ -279,7 +279,7 @@ TEST_F(ArenaDumpTest, OnlyADumpOfExactlyOneMibIsTaken) {
 
 TEST_F(ArenaDumpTest, NoChainReachesTheTop) {
     sim::Layout layout = sim::BuildDos();
-    PokeByte(layout.freeMcb, 0, 0x00);  // the last header damaged
+    PokeByte(layout.freeMcb, McbTypeOffset, 0x00);  // the last header damaged
     SaveDump();
     DumpRun run = Dump({});
     EXPECT_EQ(run.code, DumpNoChain);
@@ -290,7 +290,7 @@ TEST_F(ArenaDumpTest, NoChainReachesTheTop) {
 
 TEST_F(ArenaDumpTest, ADamagedChainIsShownAsTheProgramShowsIt) {
     sim::Layout layout = sim::BuildDos();
-    PokeByte(layout.freeMcb, 0, 0x00);
+    PokeByte(layout.freeMcb, McbTypeOffset, 0x00);
     SaveDump();
     const std::string expected = ProgramReport();
     ASSERT_NE(expected.find("   (ERROR)"), std::string::npos);
@@ -382,8 +382,8 @@ TEST_F(ArenaDumpTest, Utf8OptionTranslatesTheWholeReport) {
     sim::Layout layout = sim::BuildDos();
     // A name with box-drawing and control bytes, as a damaged or odd
     // owner name can hold.
-    PokeByte(layout.freeMcb, 8, 0xB3);
-    PokeByte(layout.freeMcb, 9, 0x01);
+    PokeByte(layout.freeMcb, McbNameOffset, 0xB3);
+    PokeByte(layout.freeMcb, McbNameOffset + 1, 0x01);
     SaveDump();
     DumpRun plain = Dump({"--psp", Hex4(layout.programPsp)});
     DumpRun utf8 = Dump({"--psp", Hex4(layout.programPsp), "--utf8"});

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "front/front.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
@@ -32,16 +32,16 @@ void BuildChainOfFour() {
     sim::PutPsp(0x2000, 0x1155, 0x1F00);
     sim::PutEnvironment(0x1F00, {"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"}, "C:\\ARENA.COM");
     // The parent and environment words that free and DOS blocks show.
-    PokeWord(0x0000, 0x16, 0x0F16);
-    PokeWord(0x0000, 0x2C, 0x0F2C);
-    PokeWord(0x0008, 0x16, 0x0816);
-    PokeWord(0x0008, 0x2C, 0x082C);
+    PokeWord(0x0000, PspParentOffset, 0x0F16);
+    PokeWord(0x0000, PspEnvironmentOffset, 0x0F2C);
+    PokeWord(0x0008, PspParentOffset, 0x0816);
+    PokeWord(0x0008, PspEnvironmentOffset, 0x082C);
     PrefixSeg = 0x2000;
 }
 
 TEST_F(ChainReportTest, TheWholeReportByteForByte) {
     BuildChainOfFour();
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(), ExitDone);
     const std::string expected =
         "\r\n"
         "WALK MEMORY CONTROL BLOCK CHAIN\r\n"
@@ -87,7 +87,7 @@ TEST_F(ChainReportTest, AChainOfOneLastBlock) {
     sim::BuildDos();
     sim::SetFirstMcb(0x9FFF);
     sim::PutMcb(0x9FFF, 'Z', 0, 0);
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(), ExitDone);
     const std::string& out = sim::M().standardOutput;
     EXPECT_EQ(out.find("MCB Block #  2"), std::string::npos);
     EXPECT_NE(out.find("\r\n\r\nMCB Block #  1: Address 9FFF:0000   Absolute: 0009FFF0\r\n"
@@ -111,7 +111,7 @@ TEST_F(ChainReportTest, AWalkThatNeverEndsStopsBelowOneMebibyte) {
     sim::SetFirstMcb(0x7000);
     for (uint32_t segment = 0x7000; segment <= 0xFFFF; ++segment)
         sim::PutMcb(static_cast<uint16_t>(segment), 'M', 8, 0);
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(), ExitDone);
     const std::string& out = sim::M().standardOutput;
     EXPECT_EQ(LineStartingWith(out, "MCB Block #  9:"), "MCB Block #  9: Address 7000:0080   Absolute: 00070080");
     EXPECT_EQ(LineStartingWith(out, "MCB Block # 10:"), "MCB Block # 10: Address 7000:0090   Absolute: 00070090");
@@ -128,7 +128,7 @@ TEST_F(ChainReportTest, ABlockReachingPastOneMebibyteEndsTheWalk) {
     sim::BuildDos();
     sim::SetFirstMcb(0x9FFF);
     sim::PutMcb(0x9FFF, 'M', 0, 0x6000);  // the next header would be at linear 100000h
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(), ExitDone);
     const std::string& out = sim::M().standardOutput;
     EXPECT_EQ(LineStartingWith(out, "MCB Block #  2"), "");
     EXPECT_NE(out.find("\r\nThe last MCB in the chain is at 9FFF:0000.\r\n"), std::string::npos);
@@ -139,7 +139,7 @@ TEST_F(ChainReportTest, ABlockEndingJustBelowOneMebibyteIsFollowed) {
     sim::SetFirstMcb(0x9FFF);
     sim::PutMcb(0x9FFF, 'M', 0, 0x5FFF);  // next header at FFFF0h, the last paragraph
     sim::PutMcb(0xFFFF, 'Z', 0, 0);
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(), ExitDone);
     EXPECT_NE(sim::M().standardOutput.find("\r\nThe last MCB in the chain is at FFFF:0000.\r\n"),
               std::string::npos);
 }
@@ -147,7 +147,7 @@ TEST_F(ChainReportTest, ABlockEndingJustBelowOneMebibyteIsFollowed) {
 TEST_F(ChainReportTest, RedirectedOutputHoldsEverythingAndNothingReachesTheScreen) {
     sim::M().standardOutputIsDevice = false;
     sim::BuildDos();
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(), ExitDone);
     const std::string& out = sim::M().standardOutput;
     EXPECT_EQ(out.substr(0, 35), "\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n");
     EXPECT_NE(out.find("MCB Block #  5:"), std::string::npos);
@@ -162,7 +162,7 @@ TEST_F(ChainReportTest, AFailedWriteDuringTheReportEndsWithRuntimeError101) {
         sim::M().standardOutputIsDevice = true;  // every write goes out at once
         sim::M().writeFaultAfter = 700;
         sim::M().writeFaultIsShort = shortWrite;
-        EXPECT_EQ(RunProgram(), 101);
+        EXPECT_EQ(RunProgram(), ExitWriteFailed);
         EXPECT_EQ(sim::M().standardError, "Runtime error 101: disk write error\r\n");
         EXPECT_LE(sim::M().standardOutput.size(), 700u);
         EXPECT_EQ(sim::M().standardOutput.find("ARENA v1.00"), std::string::npos);

@@ -77,7 +77,7 @@ const uint16_t DefaultUsed = 47;
 
 TEST(EnvironmentDemoTest, AWholeRunReportsSetsWaitsRunsTheShellAndSignsOff) {
     DemoRun run = RunDemo(sim::LayoutOptions(), " NAME two  words");
-    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.code, ExitDone);
     const std::string report = Report(run, DefaultUsed, DefaultUsed,
                                       "Master  : NAME=\"\"\r\n"
                                       "Current : NAME=\"\"\r\n"
@@ -129,7 +129,7 @@ TEST(EnvironmentDemoTest, ReportedCases) {
         const std::string report = Report(run, masterUsed, DefaultUsed, c.lines);
         EXPECT_EQ(run.out.substr(0, report.size()), report) << c.what;
         EXPECT_TRUE(EndsWith(run.out, std::string("\r\nShell() returned DOS code 0\r\n") + SignOff)) << c.what;
-        EXPECT_EQ(run.code, 0) << c.what;
+        EXPECT_EQ(run.code, ExitDone) << c.what;
         EXPECT_TRUE(Holds(run.childStrings, c.present)) << c.what;
         if (!c.absent.empty()) {
             EXPECT_FALSE(Holds(run.childStrings, c.absent)) << c.what;
@@ -151,11 +151,11 @@ TEST(EnvironmentDemoTest, TheShellsResultIsReportedSigned) {
     DemoRun run = RunDemo(noComspec, " NAME x");
     EXPECT_TRUE(run.childStrings.empty());
     EXPECT_TRUE(EndsWith(run.out, std::string("\r\nShell() returned DOS code -1\r\n") + SignOff)) << run.out.substr(run.out.size() - 120);
-    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.code, ExitDone);
 
     run = RunDemo(sim::LayoutOptions(), " NAME x", 2);
     EXPECT_TRUE(EndsWith(run.out, std::string("\r\nShell() returned DOS code 2\r\n") + SignOff));
-    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.code, ExitDone);
 }
 
 TEST(EnvironmentDemoTest, RedirectedOutputTakesEveryLineControlBytesIncluded) {
@@ -166,7 +166,7 @@ TEST(EnvironmentDemoTest, RedirectedOutputTakesEveryLineControlBytesIncluded) {
     sim::BuildDos(o);
     sim::ScheduleKey(1000, '\r', 0x1C);
     sim::M().child = [](const sim::ExecCall&) -> int16_t { return 0; };
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(), ExitDone);
     const std::string& out = sim::M().standardOutput;
     EXPECT_NE(out.find("\r\n\n\r\a*** Insufficient environment space!\r\n"), std::string::npos);
     EXPECT_TRUE(EndsWith(out, std::string("Shell() returned DOS code 0\r\n") + SignOff));

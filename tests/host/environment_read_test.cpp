@@ -4,7 +4,7 @@
 
 #include "environment/environment.h"
 #include "environment/process_context.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"

@@ -88,7 +88,7 @@ protected:
 TEST_F(KeypressWaitTest, PromptIsOneWriteOf31BytesAndPutsTheSpinnerInColumn30) {
     TypeEnter(500);
     WaitRun run = RunWait();
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, ExitDone);
     ASSERT_EQ(PromptBytes.size(), 31u);
     EXPECT_EQ(sim::M().standardOutput.substr(0, 31), PromptBytes);
     ASSERT_FALSE(run.turns.empty());
@@ -106,7 +106,7 @@ TEST_F(KeypressWaitTest, SpinnerStartsAtTheBackslashAndRepeatsEverySevenTurnsInE
     TypeEnter(1000);
     TypeEnter(2000);
     WaitRun run = RunWith([] { WaitForEnter(); WaitForEnter(); });
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, ExitDone);
     // Enter is seen after the delay that passes its time: 1000 ms is in
     // turn 19 (19 x 55 = 1045), 2000 ms in turn 18 of the second call.
     ASSERT_EQ(run.turns.size(), 19u + 18u);
@@ -156,7 +156,7 @@ TEST_F(KeypressWaitTest, CursorIsHiddenDuringTheWaitAndGetsItsScanLinesBack) {
             WaitForEnter();
             EXPECT_EQ(sim::M().cursorShape, c.after);
         });
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, ExitDone);
         ASSERT_FALSE(run.turns.empty());
         for (const Turn& t : run.turns) EXPECT_EQ(t.shape, c.during) << std::hex << c.before;
         // The exit hook is gone once the wait returned: the program's end
@@ -170,7 +170,7 @@ TEST_F(KeypressWaitTest, KeysTypedBeforeTheWaitAreDiscarded) {
     sim::PushBiosKey('x', 0x2D);
     TypeEnter(600);
     WaitRun run = RunWait();
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, ExitDone);
     EXPECT_EQ(run.turns.size(), 11u) << "the early Enter ended the wait";
     EXPECT_TRUE(sim::M().beeps.empty()) << "the early x was read";
     // The buffer is empty when the first turn starts, interrupts on again.
@@ -191,7 +191,7 @@ TEST_F(KeypressWaitTest, EachOtherKeyGivesExactlyOneBeepAndTheWaitGoesOn) {
         sim::ScheduleKey(100, c.ascii, c.scan);
         TypeEnter(1000);
         WaitRun run = RunWait();
-        EXPECT_EQ(run.exitCode, 0) << c.name;
+        EXPECT_EQ(run.exitCode, ExitDone) << c.name;
         ASSERT_EQ(sim::M().beeps.size(), 1u) << c.name;
         EXPECT_EQ(sim::M().beeps[0].hertz, 2000) << c.name;
         EXPECT_EQ(sim::M().beeps[0].durationMs, 100u) << c.name;
@@ -206,7 +206,7 @@ TEST_F(KeypressWaitTest, KeysThatArriveTogetherAreTakenOnePerTurn) {
     sim::ScheduleKey(100, 'b', 0x30);
     TypeEnter(100);
     WaitRun run = RunWait();
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, ExitDone);
     ASSERT_EQ(sim::M().beeps.size(), 3u);
     // Each beeping turn is a 55 ms delay and a 100 ms beep.
     EXPECT_EQ(sim::M().beeps[0].startMs, 110u);
@@ -222,7 +222,7 @@ TEST_F(KeypressWaitTest, EveryKeyWithCharacterCode13EndsTheWait) {
         SetUp();
         sim::ScheduleKey(300, 13, c.scan);
         WaitRun run = RunWait();
-        EXPECT_EQ(run.exitCode, 0) << c.name;
+        EXPECT_EQ(run.exitCode, ExitDone) << c.name;
         EXPECT_TRUE(sim::M().beeps.empty()) << c.name;
         EXPECT_EQ(run.turns.size(), 6u) << c.name;
     }
@@ -255,7 +255,7 @@ TEST_F(KeypressWaitTest, CtrlBreakEndsWith255AndRestoresCursorAndVectors) {
         sim::ScheduleKey(410, 'z', 0x2C);
         TypeEnter(500);
         WaitRun run = RunWait();
-        EXPECT_EQ(run.exitCode, 255);
+        EXPECT_EQ(run.exitCode, ExitBreak);
         ASSERT_FALSE(run.turns.empty());
         EXPECT_NE(run.turns.back().breakVectorSegment, 0xC800) << "INT 1Bh hooked during the wait";
         EXPECT_EQ(sim::M().cursorShape, before) << std::hex << before;
@@ -276,7 +276,7 @@ TEST_F(KeypressWaitTest, AFailedWriteDuringTheWaitStopsWith101AndRestoresTheCurs
     sim::M().writeFaultAfter = 31 + 3;  // the fourth spinner character fails
     TypeEnter(5000);
     WaitRun run = RunWait();
-    EXPECT_EQ(run.exitCode, 101);
+    EXPECT_EQ(run.exitCode, ExitWriteFailed);
     EXPECT_EQ(sim::M().standardError, "Runtime error 101: disk write error\r\n");
     EXPECT_EQ(run.turns.size(), 3u);
     EXPECT_EQ(sim::M().cursorShape, 0x0607);
@@ -287,7 +287,7 @@ TEST_F(KeypressWaitTest, RedirectedOutputGetsThePromptAndOneSpinnerCharacterPerT
     sim::ScheduleKey(200, 'n', 0x31);
     TypeEnter(600);
     WaitRun run = RunWait();
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, ExitDone);
     // Turn 4 reads the n at 220 ms, its beep lasts to 320, Enter is seen at 650.
     ASSERT_EQ(run.turns.size(), 10u);
     EXPECT_EQ(sim::M().standardOutput, PromptBytes + "\\|/-\\|-\\|/");

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "arena/mcb.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
@@ -62,8 +62,8 @@ TEST_F(McbWalkTest, ReadFillsTheFieldsFromHeaderAndOwnerPsp) {
 
 TEST_F(McbWalkTest, OwnerNameKeepsAllEightBytesZeroBytesIncluded) {
     sim::PutMcb(0x2000, 'Z', 0, 4);
-    PokeByte(0x2000, 9, 'X');
-    PokeByte(0x2000, 15, 0x01);
+    PokeByte(0x2000, McbNameOffset + 1, 'X');
+    PokeByte(0x2000, McbNameOffset + 7, 0x01);
     McbRecord r{};
     r.McbSegment = 0x2000;
     bool isLast, isRoot;
@@ -94,8 +94,8 @@ TEST_F(McbWalkTest, AnyTypeButMEndsTheWalkAndTheRootTestIsMadeOnEveryBlock) {
 }
 
 TEST_F(McbWalkTest, FreeAndDosBlocksTakeTheirParentFromLowMemory) {
-    PokeWord(0x0000, 0x16, 0xAAAA);  // 0000:0016 for a free block
-    PokeWord(0x0008, 0x16, 0xBBBB);  // 0008:0016 for a DOS block
+    PokeWord(0x0000, PspParentOffset, 0xAAAA);  // 0000:0016 for a free block
+    PokeWord(0x0008, PspParentOffset, 0xBBBB);  // 0008:0016 for a DOS block
     sim::PutMcb(0x2000, 'M', 0, 1);
     sim::PutMcb(0x2002, 'Z', 8, 1);
     McbRecord r{};
@@ -278,8 +278,8 @@ TEST_F(McbWalkTest, WithoutAUsableShellBlockTheLastBlockReadStands) {
              sim::PutPsp(0x0192, 0x0150, 0x0181);
              sim::PutPsp(0x0150, 0x0192, 0x0160);
          }},
-        {"no header below the shell", [] { PokeByte(0x0117, 0, 0x00); }},
-        {"header below the shell owned by another", [] { PokeWord(0x0117, 1, 0x0008); }},
+        {"no header below the shell", [] { PokeByte(0x0117, McbTypeOffset, 0x00); }},
+        {"header below the shell owned by another", [] { PokeWord(0x0117, McbOwnerOffset, McbOwnerDos); }},
     };
     for (const Case& c : cases) {
         sim::Reset();

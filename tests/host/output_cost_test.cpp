@@ -33,7 +33,7 @@ TEST_F(OutputCostTest, ARedirectedChainReportMakesOneWriteCallPer512Bytes) {
         sim::Reset();
         BuildLongChain(blocks);
         sim::M().standardOutputIsDevice = false;  // redirected to a file
-        ASSERT_EQ(RunProgram(), 0) << blocks << " blocks";
+        ASSERT_EQ(RunProgram(), ExitDone) << blocks << " blocks";
         const size_t bytes = sim::M().standardOutput.size();
         const std::string tail = "ARENA v1.00 Written Jan 17 1996\r\n";
         ASSERT_EQ(sim::M().standardOutput.substr(bytes - tail.size()), tail) << "all of it came out";

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "arena/mcb.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"
@@ -89,7 +89,7 @@ TEST(RootSearchLimitTest, EnvironmentModeShowsTheShellsEnvironmentAndRunsItsComs
             shell = call.path;
             return int16_t{0};
         };
-        ASSERT_EQ(RunProgram(), 0) << blocks;
+        ASSERT_EQ(RunProgram(), ExitDone) << blocks;
         const std::string& out = sim::M().standardOutput;
         const std::string report =
             "The master (root) Memory Control Block is at 0117:0000.\r\n"

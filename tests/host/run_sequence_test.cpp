@@ -5,7 +5,7 @@
 
 #include "environment/process_context.h"
 #include "front/front.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "runtime/runtime.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/machine.h"
@@ -92,7 +92,7 @@ TEST_F(RunSequenceTest, ChainModeWithoutArgumentsSignsOff) {
     sim::LayoutOptions o;
     o.programPath = "C:\\TOOLS\\MEMWALK.EXE";
     sim::BuildDos(o);
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgram(), ExitDone);
     const std::string& out = sim::M().standardOutput;
     EXPECT_EQ(out.find("\r\nWALK MEMORY CONTROL BLOCK CHAIN\r\n"), 0u);
     EXPECT_EQ(out.substr(out.size() - 35), "MEMWALK v1.00 Written Jan 17 1996\r\n");

@@ -5,7 +5,7 @@
 
 #include "environment/environment.h"
 #include "environment/process_context.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "runtime/runtime.h"
 #include "platform/sim/builders.h"
@@ -82,7 +82,7 @@ std::string BlockEntries(uint16_t segment) {
 // The whole block, in pieces of at most 4096 paragraphs.
 void FillFree(uint16_t mcb, uint8_t value) {
     uint16_t segment = static_cast<uint16_t>(mcb + 1);
-    for (uint32_t left = PeekWord(mcb, 3); left > 0;) {
+    for (uint32_t left = PeekWord(mcb, McbSizeOffset); left > 0;) {
         const uint16_t piece = static_cast<uint16_t>(left < 0x0FFF ? left : 0x0FFF);
         FillBytes(segment, 0, static_cast<uint16_t>(piece * 16), value);
         segment = static_cast<uint16_t>(segment + piece);
@@ -113,7 +113,7 @@ protected:
             v.ran = true;
             v.environment = call.environmentSegment;
             v.entries = BlockEntries(call.environmentSegment);
-            v.blockOwner = PeekWord(static_cast<uint16_t>(call.environmentSegment - 1), 1);
+            v.blockOwner = PeekWord(static_cast<uint16_t>(call.environmentSegment - 1), McbOwnerOffset);
             const sim::Allocation& copy = sim::M().allocations.back();
             v.copy = copy.segment;
             v.copyEntries = BlockEntries(copy.segment);
@@ -231,7 +231,7 @@ TEST_F(ShellTest, FallbackBlockThatHoldsTheCopyButNotThePrompt) {
     options.programParagraphs = static_cast<uint16_t>(0xA000 - layout.programPsp - 1 - copyParagraphs);
     sim::Reset();
     Start(options);
-    ASSERT_EQ(PeekWord(layout.freeMcb, 3), copyParagraphs);
+    ASSERT_EQ(PeekWord(layout.freeMcb, McbSizeOffset), copyParagraphs);
 
     ShellRun run = RunShell(std::string(60, 'p'));
     ASSERT_TRUE(run.child.ran);
@@ -319,7 +319,7 @@ TEST_F(ShellTest, FailedReleaseRestoresThePspThenWritesTheMessageAndExits7) {
     sim::M().failFree = true;
     ShellRun run = RunShell();
     EXPECT_TRUE(run.child.ran);
-    EXPECT_EQ(run.exitCode, 7);
+    EXPECT_EQ(run.exitCode, ExitFreeFailed);
     EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), Context.CurrentEnvSeg);
     EXPECT_EQ(sim::M().standardOutput, "\r\n" + Banner() + FreeFailedLine);
 }
@@ -338,7 +338,7 @@ TEST_F(ShellTest, FailedWriteEndsWithError101AfterRestoringThePspAndReleasingThe
         sim::M().standardOutputIsDevice = c.device;
         sim::M().writeFaultAfter = c.faultAfter;
         ShellRun run = RunShell(c.promptTooLong ? std::string(119, 'p') : "");
-        EXPECT_EQ(run.exitCode, 101) << c.faultAfter;
+        EXPECT_EQ(run.exitCode, ExitWriteFailed) << c.faultAfter;
         EXPECT_FALSE(run.child.ran) << c.faultAfter;
         EXPECT_NE(sim::M().standardError.find("Runtime error 101"), std::string::npos);
         ExpectPspRestoredAndCopyReleased();
@@ -377,8 +377,8 @@ TEST_F(ShellTest, DosAllocateRoundsUpToParagraphs) {
         DosAllocate(count, segment);
         ASSERT_NE(segment, 0) << c.bytes;
         EXPECT_EQ(count, c.paragraphs * 16) << c.bytes;
-        EXPECT_EQ(PeekWord(static_cast<uint16_t>(segment - 1), 3), c.paragraphs) << c.bytes;
-        EXPECT_EQ(PeekWord(static_cast<uint16_t>(segment - 1), 1), PrefixSeg) << c.bytes;
+        EXPECT_EQ(PeekWord(static_cast<uint16_t>(segment - 1), McbSizeOffset), c.paragraphs) << c.bytes;
+        EXPECT_EQ(PeekWord(static_cast<uint16_t>(segment - 1), McbOwnerOffset), PrefixSeg) << c.bytes;
         EXPECT_TRUE(DosFree(segment));
         EXPECT_EQ(LargestFree(), freeBefore);
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "front/front.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/machine.h"
 #include "runtime/runtime.h"

@@ -66,7 +66,7 @@ TEST_F(TextOutputTest, FailedOrShortWriteEndsWithRuntimeError101) {
         sim::M().writeFaultAfter = 600;
         sim::M().writeFaultIsShort = shortWrite;
         int code = RunWithRuntime([] { for (int i = 0; i < 2000; ++i) WriteChar('x'); });
-        EXPECT_EQ(code, 101) << (shortWrite ? "short" : "error");
+        EXPECT_EQ(code, ExitWriteFailed) << (shortWrite ? "short" : "error");
         EXPECT_EQ(sim::M().standardError, "Runtime error 101: disk write error\r\n");
         // Only the first buffer got out; nothing after the failure.
         EXPECT_LE(sim::M().standardOutput.size(), 600u);
@@ -76,7 +76,7 @@ TEST_F(TextOutputTest, FailedOrShortWriteEndsWithRuntimeError101) {
 TEST_F(TextOutputTest, AFailureWhileFlushingAtExitIsReportedToo) {
     sim::M().writeFaultAfter = 0;
     int code = RunWithRuntime([] { WriteLiteral("lost"); Halt(0); });
-    EXPECT_EQ(code, 101);
+    EXPECT_EQ(code, ExitWriteFailed);
     EXPECT_EQ(sim::M().standardError, "Runtime error 101: disk write error\r\n");
 }
 

@@ -1,11 +1,13 @@
 // ARENA /?: a first argument of exactly "/?" writes the usage text to
 // standard output and exits 0, touching no environment and running no
-// shell; every other command line runs as before.
+// shell; every other command line runs its mode.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "platform/dos_layout.h"
 #include "platform/memory.h"
 #include "platform/sim/builders.h"
 #include "platform/sim/console.h"
@@ -43,7 +45,7 @@ CommandRun RunWithTail(const std::string& tail) {
 TEST(UsageTest, SlashQuestionMarkFirstWritesTheUsageAndNothingElse) {
     for (const char* tail : {" /?", "/?", "\t/?  ", " /? NAME value", " /? /?"}) {
         const CommandRun run = RunWithTail(tail);
-        EXPECT_EQ(run.code, 0) << tail;
+        EXPECT_EQ(run.code, ExitDone) << tail;
         EXPECT_EQ(run.shells, 0u) << tail;
         EXPECT_TRUE(run.environmentKept) << tail;
         EXPECT_EQ(run.out.compare(0, 7, "ARENA: "), 0) << tail << "\n" << run.out;
@@ -82,7 +84,27 @@ TEST(UsageTest, TheTextFitsTheScreenAndTellsTheModesTheMasterAndEveryExitCode) {
         EXPECT_NE(run.out.find(code), std::string::npos) << code;
 }
 
-TEST(UsageTest, EveryOtherCommandLineRunsAsBefore) {
+// The codes the usage text lists, one a line below "Exit codes:", are the
+// codes of platform/dos_layout.h, no more and no fewer.
+TEST(UsageTest, TheTextListsExactlyTheExitCodesTheProgramEndsWith) {
+    const CommandRun run = RunWithTail(" /?");
+    const size_t list = run.out.find("Exit codes:\r\n");
+    ASSERT_NE(list, std::string::npos);
+    std::istringstream lines(run.out.substr(list + 13));
+    std::set<int> listed;
+    std::string line;
+    while (std::getline(lines, line, '\n')) {
+        // "  101  standard output ...": the code right-aligned in 5 columns.
+        ASSERT_GE(line.size(), 8u) << line;
+        EXPECT_EQ(line.substr(5, 2), "  ") << line;
+        EXPECT_TRUE(listed.insert(std::stoi(line.substr(0, 5))).second) << line;
+    }
+    const std::set<int> codes(std::begin(ExitCodes), std::end(ExitCodes));
+    EXPECT_EQ(listed, codes);
+    EXPECT_EQ(codes.size(), sizeof ExitCodes);
+}
+
+TEST(UsageTest, EveryOtherCommandLineRunsItsMode) {
     struct Case { const char* tail; const char* title; const char* name; };
     const Case cases[] = {
         {"", "WALK MEMORY CONTROL BLOCK CHAIN", nullptr},
@@ -95,7 +117,7 @@ TEST(UsageTest, EveryOtherCommandLineRunsAsBefore) {
     };
     for (const Case& c : cases) {
         const CommandRun run = RunWithTail(c.tail);
-        EXPECT_EQ(run.code, 0) << c.tail;
+        EXPECT_EQ(run.code, ExitDone) << c.tail;
         EXPECT_EQ(run.out.find("ARENA: "), std::string::npos) << c.tail;
         EXPECT_EQ(run.out.compare(0, 2 + std::string(c.title).size(), std::string("\r\n") + c.title), 0)
             << c.tail;

@@ -97,6 +97,12 @@ class Package(unittest.TestCase):
         lsm = self.entries["APPINFO/ARENA.LSM"].decode("ascii").split("\r\n")
         self.assertIn("Copying-policy: MIT", lsm)
 
+    def test_the_lsm_names_where_the_sources_are(self):
+        lsm = self.entries["APPINFO/ARENA.LSM"].decode("ascii").split("\r\n")
+        self.assertIn("Primary-site:   none public: the sources are in SOURCE\\ARENA\\SOURCES.ZIP",
+                      lsm)
+        self.assertIn("SOURCE/ARENA/SOURCES.ZIP", self.names)
+
     def test_the_sources_archive_holds_every_tracked_file_but_the_floppy(self):
         tracked = subprocess.run(["git", "-C", REPO, "ls-files", "-z"], check=True,
                                  capture_output=True, text=True).stdout.split("\0")

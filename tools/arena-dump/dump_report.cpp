@@ -7,7 +7,7 @@
 #include "front/front.h"
 #include "front/report_lines.h"
 #include "front/texts.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/machine.h"
 #include "runtime/runtime.h"
@@ -89,7 +89,7 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
     if (options.haveFirstMcb) {
         if (!IsHeader(firstMcb)) {
             err = "arena-dump: " + DumpHex(firstMcb, 4) + ":0000 is not an MCB: its type byte is " +
-                  DumpHex(PeekByte(firstMcb, 0), 2) + "h, not 4Dh (M) or 5Ah (Z)\n";
+                  DumpHex(PeekByte(firstMcb, McbTypeOffset), 2) + "h, not 4Dh (M) or 5Ah (Z)\n";
             return DumpNoChain;
         }
     } else {
@@ -100,7 +100,7 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
             return DumpNoChain;
         }
     }
-    if (options.havePsp && PeekWord(options.psp, 0) != 0x20CD) {
+    if (options.havePsp && PeekWord(options.psp, PspInt20Offset) != PspInt20Word) {
         err = "arena-dump: " + DumpHex(options.psp, 4) +
               ":0000 is not a PSP: it does not begin with CD 20 (INT 20h)\n";
         return DumpNoChain;

@@ -3,7 +3,7 @@
 // report ends it.
 #include <cstdio>
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "tools/arena-dump/arena_dump.h"
 

@@ -1,4 +1,4 @@
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/memory.h"
 #include "platform/sim/machine.h"
 
@@ -16,22 +16,24 @@ uint16_t FirstMcb() {
 }
 
 bool IsHeader(uint16_t segment) {
-    uint8_t type = PeekByte(segment, 0);
-    return type == 'M' || type == 'Z';
+    uint8_t type = PeekByte(segment, McbTypeOffset);
+    return type == McbTypeMore || type == McbTypeLast;
 }
 
 // Joins each free block with the free blocks behind it, as DOS does when
 // it searches the chain.
 void JoinFree(uint16_t segment) {
-    while (PeekByte(segment, 0) == 'M' && PeekWord(segment, 1) == 0) {
-        uint16_t next = static_cast<uint16_t>(segment + PeekWord(segment, 3) + 1);
-        if (!IsHeader(next) || PeekWord(next, 1) != 0) return;
+    while (PeekByte(segment, McbTypeOffset) == McbTypeMore &&
+           PeekWord(segment, McbOwnerOffset) == McbOwnerFree) {
+        uint16_t next = static_cast<uint16_t>(segment + PeekWord(segment, McbSizeOffset) + 1);
+        if (!IsHeader(next) || PeekWord(next, McbOwnerOffset) != McbOwnerFree) return;
         // A damaged arena can claim more than 64K paragraphs, or a block
         // that wraps round onto itself: no sound chain joins that far.
-        uint32_t joined = static_cast<uint32_t>(PeekWord(segment, 3)) + PeekWord(next, 3) + 1;
+        uint32_t joined =
+            static_cast<uint32_t>(PeekWord(segment, McbSizeOffset)) + PeekWord(next, McbSizeOffset) + 1;
         if (joined > 0xFFFF) return;
-        PokeByte(segment, 0, PeekByte(next, 0));
-        PokeWord(segment, 3, static_cast<uint16_t>(joined));
+        PokeByte(segment, McbTypeOffset, PeekByte(next, McbTypeOffset));
+        PokeWord(segment, McbSizeOffset, static_cast<uint16_t>(joined));
     }
 }
 
@@ -42,44 +44,44 @@ bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest)
     largest = 0;
     uint16_t mcb = FirstMcb();
     // Last fit (5801h BX=2): the highest block that fits, from its top.
-    const bool lastFit = (M().allocationStrategy & 0x3F) == 2;
+    const bool lastFit = (M().allocationStrategy & 0x3F) == LastFitStrategy;
     uint16_t lastFitting = 0;
     for (int guard = 0; guard < 65536 && IsHeader(mcb); ++guard) {
-        if (PeekWord(mcb, 1) == 0) {
+        if (PeekWord(mcb, McbOwnerOffset) == McbOwnerFree) {
             JoinFree(mcb);
-            uint16_t size = PeekWord(mcb, 3);
+            uint16_t size = PeekWord(mcb, McbSizeOffset);
             if (size >= paragraphs && lastFit) {
                 lastFitting = mcb;
             } else if (size >= paragraphs) {
                 if (size > paragraphs) {  // split off the rest as a free block
                     uint16_t rest = static_cast<uint16_t>(mcb + paragraphs + 1);
-                    PokeByte(rest, 0, PeekByte(mcb, 0));
-                    PokeWord(rest, 1, 0);
-                    PokeWord(rest, 3, static_cast<uint16_t>(size - paragraphs - 1));
-                    PokeByte(mcb, 0, 'M');
-                    PokeWord(mcb, 3, paragraphs);
+                    PokeByte(rest, McbTypeOffset, PeekByte(mcb, McbTypeOffset));
+                    PokeWord(rest, McbOwnerOffset, McbOwnerFree);
+                    PokeWord(rest, McbSizeOffset, static_cast<uint16_t>(size - paragraphs - 1));
+                    PokeByte(mcb, McbTypeOffset, McbTypeMore);
+                    PokeWord(mcb, McbSizeOffset, paragraphs);
                 }
-                PokeWord(mcb, 1, PrefixSeg);
+                PokeWord(mcb, McbOwnerOffset, PrefixSeg);
                 segment = static_cast<uint16_t>(mcb + 1);
                 M().allocations.push_back(sim::Allocation{segment, paragraphs, false});
                 return true;
             }
             if (size > largest) largest = size;
         }
-        if (PeekByte(mcb, 0) != 'M') break;
-        mcb = static_cast<uint16_t>(mcb + PeekWord(mcb, 3) + 1);
+        if (PeekByte(mcb, McbTypeOffset) != McbTypeMore) break;
+        mcb = static_cast<uint16_t>(mcb + PeekWord(mcb, McbSizeOffset) + 1);
     }
     if (lastFitting == 0) return false;
-    uint16_t size = PeekWord(lastFitting, 3);
+    uint16_t size = PeekWord(lastFitting, McbSizeOffset);
     uint16_t top = lastFitting;
     if (size > paragraphs) {  // the rest stays below as a free block
         top = static_cast<uint16_t>(lastFitting + size - paragraphs);
-        PokeByte(top, 0, PeekByte(lastFitting, 0));
-        PokeByte(lastFitting, 0, 'M');
-        PokeWord(lastFitting, 3, static_cast<uint16_t>(size - paragraphs - 1));
-        PokeWord(top, 3, paragraphs);
+        PokeByte(top, McbTypeOffset, PeekByte(lastFitting, McbTypeOffset));
+        PokeByte(lastFitting, McbTypeOffset, McbTypeMore);
+        PokeWord(lastFitting, McbSizeOffset, static_cast<uint16_t>(size - paragraphs - 1));
+        PokeWord(top, McbSizeOffset, paragraphs);
     }
-    PokeWord(top, 1, PrefixSeg);
+    PokeWord(top, McbOwnerOffset, PrefixSeg);
     segment = static_cast<uint16_t>(top + 1);
     M().allocations.push_back(sim::Allocation{segment, paragraphs, false});
     return true;
@@ -91,7 +93,7 @@ bool DosFree(uint16_t segment) {
     if (M().failFree) return false;
     uint16_t mcb = static_cast<uint16_t>(segment - 1);
     if (!IsHeader(mcb)) return false;
-    PokeWord(mcb, 1, 0);
+    PokeWord(mcb, McbOwnerOffset, McbOwnerFree);
     for (sim::Allocation& block : M().allocations)
         if (block.segment == segment) block.released = true;
     return true;

@@ -1,17 +1,11 @@
-#include "platform/dos/vectors.h"
-#include "platform/vectors.h"
+#include "platform/dos/int_call.h"
+#include "platform/dos/resident.h"
+#include "platform/vector_hooks.h"
 #include "platform/swap_layout.h"
 
 // The handlers, their flag and the old vectors are in the resident part,
 // which stays in memory while a child runs with the rest swapped out; its
 // way out when the rest cannot come back restores the vectors from here.
-#define RESIDENT __attribute__((section(".resident.data"), used))
-
-struct SavedVector {
-    uint8_t number;
-    uint16_t offset;
-    uint16_t segment;
-};
 static_assert(sizeof(SavedVector) == ARENA_SAVED_VECTOR_BYTES &&
                   __builtin_offsetof(SavedVector, number) == ARENA_SAVED_VECTOR_NUMBER &&
                   __builtin_offsetof(SavedVector, offset) == ARENA_SAVED_VECTOR_OFFSET &&
@@ -29,18 +23,15 @@ void HookVector(uint8_t number, const char* handler) {
     if (SavedVectorCount == MaxHookedVectors) return;
     SavedVector& v = SavedVectors[SavedVectorCount++];
     v.number = number;
-    asm volatile("pushw %%es\n\t"
-                 "int $0x21\n\t"
-                 "movw %%es, %%ax\n\t"
-                 "popw %%es"
-                 : "=a"(v.segment), "=b"(v.offset)
-                 : "a"(static_cast<uint16_t>(0x3500 | number))
-                 : "memory");
-    uint16_t ax = static_cast<uint16_t>(0x2500 | number);
-    asm volatile("int $0x21"
-                 : "+a"(ax)
-                 : "d"(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler)))
-                 : "memory");
+    Registers old;
+    old.ax = static_cast<uint16_t>(0x3500 | number);
+    IntCall<0x21, UsesBx | UsesEs>(old);
+    v.offset = old.bx;
+    v.segment = old.es;
+    Registers r;
+    r.ax = static_cast<uint16_t>(0x2500 | number);
+    r.dx = Near(handler);
+    IntCall<0x21, UsesDx>(r);
 }
 
 void HookRuntimeVectors() {
@@ -51,13 +42,10 @@ void HookRuntimeVectors() {
 void RestoreHookedVectors() {
     while (SavedVectorCount > 0) {
         const SavedVector& v = SavedVectors[--SavedVectorCount];
-        uint16_t ax = static_cast<uint16_t>(0x2500 | v.number);
-        asm volatile("pushw %%ds\n\t"
-                     "movw %w2, %%ds\n\t"
-                     "int $0x21\n\t"
-                     "popw %%ds"
-                     : "+a"(ax)
-                     : "d"(v.offset), "r"(v.segment)
-                     : "memory");
+        Registers r;
+        r.ax = static_cast<uint16_t>(0x2500 | v.number);
+        r.dx = v.offset;
+        r.ds = v.segment;
+        IntCall<0x21, UsesDx | UsesDs>(r);
     }
 }

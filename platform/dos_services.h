@@ -2,15 +2,10 @@
 // file handles, load-and-execute and termination.
 #pragma once
 #include <stdint.h>
+#include "platform/dos_layout.h"
 
 // Segment of the program's own PSP, recorded when the runtime starts.
 extern uint16_t PrefixSeg;
-
-enum : uint16_t {
-    PspParentOffset = 0x16,       // word: parent PSP segment
-    PspEnvironmentOffset = 0x2C,  // word: environment segment
-    PspCommandTailOffset = 0x80,  // length byte, then the tail, ended by CR
-};
 
 struct FarPointer {
     uint16_t segment;
