@@ -65,8 +65,11 @@ class Footprint(unittest.TestCase):
 
 class OneLineRefusals(unittest.TestCase):
     def run_tool(self, *command, env=None):
+        # ctest names the built arena-dump in ARENA_DUMP: a test gives it
+        # itself where it counts.
+        outer = {k: v for k, v in os.environ.items() if k != "ARENA_DUMP"}
         return subprocess.run(list(command), cwd=REPO, capture_output=True, text=True, timeout=20,
-                              env=dict(os.environ, **(env or {})))
+                              env=dict(outer, **(env or {})))
 
     def test_fuzz_run_takes_only_a_whole_number_of_seconds(self):
         for seconds in ("abc", "10s", "1.5"):
