@@ -8,17 +8,20 @@ While the shell runs, the resident part makes its calls (the shrink, the
 save, the exec, the grow, the reload, the delete, the way out) on its own
 stack, and below that stack lie its failure texts, the handle, the XMS
 entry point and the medium.  Each session is one run of DOS, one system,
-one medium and one N, as swap_test.py's first run: SWAPKID.COM as the
-shell, ARENA KID NONE under STKPEEK.COM, the XMS free size, the vectors,
-the cursor shape and TEMP's directory recorded before and after, then
-HOOK21 0, which makes the hook harmless and reports the calls it took
-bytes on and the lowest SP it saw.
+one medium and one N, with two of swap_test.py's runs (SWAPKID.COM as the
+shell, ARENA under STKPEEK.COM, the XMS free size, the vectors, the cursor
+shape and TEMP's directory recorded before and after each): KID NONE, the
+shell ends; KID TSR, the shell stays resident above the resident part.
+HOOK21 is set to N before each run and to 0 after it, which reports the
+calls it took bytes on and the lowest SP it saw.
 
   PROMISED  the deepest hook that the resident part holds within its own
-            stack: ARENA comes back exactly, and the whole swap, the hook's
-            bytes and what DOS pushed below them included, left fill bytes
-            at the bottom of the stack, so nothing below it was reached
-  256       ARENA comes back exactly
+            stack: as 256, and both runs, the hook's bytes and what DOS
+            pushed below them included, left fill bytes at the bottom of
+            the stack, so nothing below it was reached
+  256       ARENA comes back exactly from the shell, and ends with 250 and
+            "the shell left a resident program above it" after the
+            resident one
   400       no hang (the rig's timeout does not fire); ARENA comes back
             exactly, or ends with 250 and one of its own reasons, the XMS
             block freed or the file deleted and the vectors back
@@ -47,10 +50,17 @@ def hook_report(data):
     return {name: int(fields[name.encode()], 16) for name in ("CALLS", "LOWEST")}
 
 
+# The runs of a session, as swap_test numbers them: the shell ends
+# (KID NONE), then the shell stays resident above ARENA (KID TSR: last, it
+# leaves memory taken).
+RUNS = {1: "NONE", 4: "TSR"}
+
+
 def hooked_run(system, settings, depth):
-    """One run of ARENA KID NONE on SYSTEM (DOSBox SETTINGS) with HOOK21
-    taking DEPTH bytes on each of ARENA's calls, in the files and lines of
-    swap_test's run 1.  Gives the Run and ARENA's output."""
+    """A session on SYSTEM (DOSBox SETTINGS) with HOOK21 taking DEPTH bytes
+    on each of ARENA's calls: the runs of RUNS, in the files and lines of
+    swap_test's sessions, each under STDERR.COM.  Gives the Run and
+    ARENA's output by run."""
     d = "A:" if system == rig.FREEDOS else "C:"
     files = {name.upper() + ".COM": rig.helper(name)
              for name in ("swapkid", "stderr", "stkpeek", "xmsfree", "vector", "cursor",
@@ -61,33 +71,35 @@ def hooked_run(system, settings, depth):
     if system != rig.FREEDOS:
         files["KEYFEED.COM"] = rig.helper("keyfeed")
         lines.append("KEYFEED +9 ENTER *60")
-    lines.append("HOOK21 %d ARENA" % depth)
+    lines.append("HOOK21 0 ARENA")
     lines += swap_test.SwapJudge.state(0)
-    # From the prompt, under STDERR and STKPEEK as the run is.
+    # From the prompt, under STDERR and STKPEEK as each run is.
     lines += ["%s\\STDERR.COM %s\\ERR0.TXT %s\\STKPEEK.COM 100 %s\\SWAPKID.COM" % (d, d, d, d),
               "REN KID.TXT DIRECT.TXT"]
-    arena = "%s\\STDERR.COM %s\\ERR1.TXT %s\\STKPEEK.COM %X %s\\ARENA.COM KID NONE" % (
-        d, d, d, swap_test.resident_end(), d)
     steps = []
-    if system == rig.FREEDOS:
-        lines.append("ECHO RUN1 >COM1")
-        steps = [("RUN1", []), ("to continue... \\|/", ["ret"])]
-        lines.append(arena + " >COM1")
-        lines.append("ECHO DONE >COM1")
-    else:
-        lines.append(arena + " >%s\\OUT1.TXT" % d)
-    lines += rig.exit_code_lines("RC1.TXT")
-    lines += ["HOOK21 0 >HOOK.TXT", "REN KID.TXT KID1.TXT", "REN STACK.TXT STACK1.TXT"]
-    lines += swap_test.SwapJudge.state(1)
+    for n, kid in RUNS.items():
+        arena = "%s\\STDERR.COM %s\\ERR%d.TXT %s\\STKPEEK.COM %X %s\\ARENA.COM KID %s" % (
+            d, d, n, d, swap_test.resident_end(), d, kid)
+        lines.append("HOOK21 %d ARENA" % depth)
+        if system == rig.FREEDOS:
+            lines += ["ECHO RUN%d >COM1" % n, arena + " >COM1", "ECHO DONE >COM1"]
+            steps += [("RUN%d" % n, []), ("to continue... \\|/", ["ret"])]
+        else:
+            lines.append(arena + " >%s\\OUT%d.TXT" % (d, n))
+        lines += rig.exit_code_lines("RC%d.TXT" % n)
+        lines += ["HOOK21 0 >HOOK%d.TXT" % n, "REN KID.TXT KID%d.TXT" % n,
+                  "REN STACK.TXT STACK%d.TXT" % n]
+        lines += swap_test.SwapJudge.state(n)
     lines.append("SET COMSPEC=%s\\COMMAND.COM" % d)
     if system == rig.FREEDOS:
         dos = rig.run_freedos(lines, files, timeout=TIMEOUT[system], steps=steps)
         # FreeDOS's ECHO keeps the blank before the ">".
-        output = dos.serial.split(b"RUN1 \r\n", 1)[1].split(b"DONE \r\n", 1)[0]
+        outputs = {n: dos.serial.split(b"RUN%d \r\n" % n, 1)[1].split(b"DONE \r\n", 1)[0]
+                   for n in RUNS}
     else:
         dos = rig.run(system, lines, files, timeout=TIMEOUT[system], settings=settings)
-        output = dos.files["OUT1.TXT"]
-    return dos, output
+        outputs = {n: dos.files["OUT%d.TXT" % n] for n in RUNS}
+    return dos, outputs
 
 
 class HookSession(swap_test.SwapJudge):
@@ -99,28 +111,43 @@ class HookSession(swap_test.SwapJudge):
 
     @classmethod
     def setUpClass(cls):
-        cls.dos, output = hooked_run(cls.system, cls.settings, cls.depth)
-        cls.outputs = {1: output}
+        cls.dos, cls.outputs = hooked_run(cls.system, cls.settings, cls.depth)
         cls.direct = swap_test.report(cls.dos.files["DIRECT.TXT"])
 
-    def test_the_hook_took_its_bytes_on_the_resident_stack(self):
-        hook = hook_report(self.dos.files["HOOK.TXT"])
+    def expect_hooked(self, n):
+        """The hook took its bytes on calls that run N made on the
+        resident stack."""
+        hook = hook_report(self.dos.files["HOOK%d.TXT" % n])
         self.assertGreater(hook["CALLS"], 0)
         end = swap_test.resident_end()
         self.assertGreaterEqual(hook["LOWEST"], end - swap_test.resident_stack_bytes())
         self.assertLess(hook["LOWEST"], end)
 
-    def test_arena_comes_back_or_ends_with_250(self):
+    def expect_a_way_out(self, n):
+        """Run N ended with 250 and one of the resident part's own
+        reasons, everything given back."""
+        self.assertIn(self.dos.files["ERR%d.TXT" % n], REASONS)
+        self.expect_the_way_out(n, self.dos.files["ERR%d.TXT" % n])
+
+    def test_the_shell_ends_and_arena_comes_back_or_ends_with_250(self):
+        self.expect_hooked(1)
         if rig.exit_code(self.dos.files, "RC1.TXT") == 0 or self.depth <= HOLDS:
             self.expect_back_whole(1, self.target)
         else:
-            self.assertIn(self.dos.files["ERR1.TXT"], REASONS)
-            self.expect_the_way_out(1, self.dos.files["ERR1.TXT"])
+            self.expect_a_way_out(1)
+
+    def test_a_resident_shell_above_it_ends_arena_with_250(self):
+        self.expect_hooked(4)
+        if self.depth <= HOLDS:
+            self.expect_the_way_out(4, swap_test.NO_ROOM)
+        else:
+            self.expect_a_way_out(4)
 
     def test_the_promised_hook_stays_within_the_stack(self):
         if self.depth > PROMISED:
             self.skipTest("deeper than promised")
-        self.assertLess(self.stack_in_use(1), swap_test.resident_stack_bytes() - 8)
+        for n in RUNS:
+            self.assertLess(self.stack_in_use(n), swap_test.resident_stack_bytes() - 8)
 
 
 # System, DOSBox settings, the medium of the swap, the target.
