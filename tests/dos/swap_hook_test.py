@@ -32,9 +32,11 @@ import unittest
 import swap_test
 from dosrig import rig
 
-# The deepest hook that the 160-byte resident stack holds within itself
-# on every system here (measured: the hook's bytes and DOS's below them).
-PROMISED = 64
+# The deepest hook that the resident stack holds within itself, as
+# README states it.  The swap uses at most 42 bytes of the stack without
+# a hook (FreeDOS's way out), and a hook of N bytes adds exactly N: 96 in
+# StackBytes = 160 leaves 22 bytes for hardware interrupts.
+PROMISED = 96
 # Every call of the resident part holds a hook of this many bytes.
 HOLDS = 256
 # A hook this deep must not hang ARENA.
