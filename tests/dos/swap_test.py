@@ -50,7 +50,7 @@ CANNOT = b"ARENA cannot come back: "
 NO_ROOM = CANNOT + b"the shell left a resident program above it\r\n"
 BAD_SUM = CANNOT + b"the saved part fails its check\r\n"
 CLOSING = b"\r\nShell() returned DOS code 0\r\n"
-STACK_BYTES = 400
+SIGN_OFF = b"ARENA v1.00 Written Jan 17 1996\r\n"
 # The runs that end with exit code 250.
 FAILING = (2, 4, 5)
 
@@ -60,6 +60,21 @@ def report(data):
     fields = dict(line.split(b" ", 1) for line in data.split(b"\r\n") if line)
     return {"FREE": int(fields[b"FREE"], 16), "STACK": int(fields[b"STACK"], 16),
             "FILE": None if fields[b"FILE"] == b"-" else fields[b"FILE"].decode()}
+
+
+def arena_map():
+    """The linker map beside ARENA.COM."""
+    with open(os.path.join(os.path.dirname(rig.arena_com_path()), "ARENA.MAP")) as f:
+        return f.read()
+
+
+resident_end = env_judge.resident_end
+
+
+def resident_stack_bytes():
+    """The size of ARENA.COM's resident stack."""
+    return int(re.search(r"\n \.resident\.stack\n +0x[0-9a-f]+ +0x([0-9a-f]+) ",
+                         arena_map()).group(1), 16)
 
 
 def full_floppy(path):
@@ -72,7 +87,81 @@ def full_floppy(path):
         subprocess.run(["mcopy", "-i", path, fill, "::FILL.BIN"], check=True, timeout=60)
 
 
-class SwapSession:
+class SwapJudge:
+    """What judges a session's runs: self.dos, self.outputs by run, and
+    the files that state() names."""
+
+    @classmethod
+    def state(cls, n):
+        """Lines that record, after run N, the XMS free size, the vectors
+        ARENA hooks, the cursor shape and the first file in TEMP's
+        directory."""
+        lines = ["XMSFREE >XMS%d.TXT" % n, "VECTOR 1B >V%d.TXT" % n,
+                 "VECTOR 23 >>V%d.TXT" % n, "VECTOR 24 >>V%d.TXT" % n, "CURSOR >C%d.TXT" % n]
+        return lines + ["SET KID=", "SWAPKID", "REN KID.TXT LIST%d.TXT" % n]
+
+    def kid(self, n):
+        return report(self.dos.files["KID%d.TXT" % n])
+
+    def environment_word(self, n):
+        """The word 2Ch of ARENA's PSP as run N left it (STKPEEK)."""
+        lines = self.dos.files["STACK%d.TXT" % n].split(b"\r\n")
+        self.assertEqual(lines[1][:4], b"ENV ")
+        return int(lines[1][4:], 16)
+
+    def stack_in_use(self, n):
+        """The bytes of the resident stack that run N used in all (STKPEEK)."""
+        return int(self.dos.files["STACK%d.TXT" % n].split()[1], 16)
+
+    def own_environment(self, n):
+        """The environment segment that run N's heading names."""
+        return int(re.search(rb"The environment segment is ([0-9A-F]{4})\r\n",
+                             self.outputs[n]).group(1), 16)
+
+    def expect_the_way_out(self, n, error):
+        """Run N ended with 250 and ERROR on standard error, after the
+        banner and nothing else of the program's; ARENA's PSP names its
+        own environment, which never left its place."""
+        self.assertEqual(rig.exit_code(self.dos.files, "RC%d.TXT" % n), 250)
+        self.assertEqual(self.dos.files["ERR%d.TXT" % n], error)
+        self.assertTrue(self.outputs[n].endswith(env_judge.BANNER))
+        self.assertEqual(self.environment_word(n), self.own_environment(n))
+        self.expect_nothing_left(n)
+
+    def expect_nothing_left(self, n):
+        """After run N: the XMS free size, the vectors and the cursor shape
+        as before (the resident shell of run 4 changes the shape), no file
+        in TEMP's directory."""
+        self.assertEqual(self.dos.files["XMS%d.TXT" % n], self.dos.files["XMS0.TXT"])
+        self.assertEqual(self.dos.files["V%d.TXT" % n], self.dos.files["V0.TXT"])
+        self.assertEqual(self.dos.files["C%d.TXT" % n], self.dos.files["C0.TXT"])
+        self.assertRegex(self.dos.files["C0.TXT"], rb"^[0-9A-F]{4}\r\n$")
+        self.assertRegex(self.dos.files["V0.TXT"], rb"^([0-9A-F]{4}:[0-9A-F]{4}\r\n){3}$")
+        self.assertIsNone(report(self.dos.files["LIST%d.TXT" % n])["FILE"])
+
+    def expect_back_whole(self, n, environment):
+        """Run N came back exactly: the shell got all but at most the
+        resident part (with its MCB) and ENVIRONMENT bytes of what it gets
+        from the prompt, the swap to a file or to XMS as the session's
+        medium says, the shell's DOS code and the sign-off behind the
+        banner, exit code 0, nothing left, and ARENA's own environment in
+        its place, named by its PSP."""
+        shortfall = (self.direct["FREE"] - self.kid(n)["FREE"]) * 16
+        self.assertGreater(shortfall, 0)
+        self.assertLessEqual(shortfall, resident_end() + 16 + environment)
+        if self.file:
+            self.assertIsNotNone(self.kid(n)["FILE"])
+        else:
+            self.assertIsNone(self.kid(n)["FILE"])
+            self.assertRegex(self.dos.files["XMS0.TXT"], rb"^[0-9A-F]{4}\r\n$")
+        self.assertIn(b"\r\n" + env_judge.BANNER + CLOSING, self.outputs[n])
+        self.assertTrue(self.outputs[n].endswith(CLOSING + SIGN_OFF))
+        self.assertEqual(rig.exit_code(self.dos.files, "RC%d.TXT" % n), 0)
+        self.expect_nothing_left(n)
+        self.assertEqual(self.environment_word(n), self.own_environment(n))
+
+
+class SwapSession(SwapJudge):
     system = None
     drive = None
     settings = ""
@@ -100,7 +189,7 @@ class SwapSession:
         steps = []
         for n in cls.runs:
             kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR", 5: "SWAP", 6: "RDONLY"}[n]
-            arena = "%s\\STKPEEK.COM %X %s\\ARENA.COM KID %s" % (d, env_judge.resident_end(), d, kid)
+            arena = "%s\\STKPEEK.COM %X %s\\ARENA.COM KID %s" % (d, resident_end(), d, kid)
             if n in FAILING:
                 arena = "%s\\STDERR.COM %s\\ERR%d.TXT %s" % (d, d, n, arena)
             if cls.system != rig.FREEDOS:
@@ -133,72 +222,13 @@ class SwapSession:
                 cls.outputs[n] = part.split(b"RUN", 1)[0]
         cls.direct = report(cls.dos.files["DIRECT.TXT"])
 
-    @classmethod
-    def state(cls, n):
-        """Lines that record, after run N, the XMS free size, the vectors
-        ARENA hooks, the cursor shape and the first file in TEMP's
-        directory."""
-        lines = ["XMSFREE >XMS%d.TXT" % n, "VECTOR 1B >V%d.TXT" % n,
-                 "VECTOR 23 >>V%d.TXT" % n, "VECTOR 24 >>V%d.TXT" % n, "CURSOR >C%d.TXT" % n]
-        return lines + ["SET KID=", "SWAPKID", "REN KID.TXT LIST%d.TXT" % n]
-
-    def kid(self, n):
-        return report(self.dos.files["KID%d.TXT" % n])
-
-    def environment_word(self, n):
-        """The word 2Ch of ARENA's PSP as run N left it (STKPEEK)."""
-        lines = self.dos.files["STACK%d.TXT" % n].split(b"\r\n")
-        self.assertEqual(lines[1][:4], b"ENV ")
-        return int(lines[1][4:], 16)
-
-    def own_environment(self, n):
-        """The environment segment that run N's heading names."""
-        return int(re.search(rb"The environment segment is ([0-9A-F]{4})\r\n",
-                             self.outputs[n]).group(1), 16)
-
-    def expect_the_way_out(self, n, error):
-        """Run N ended with 250 and ERROR on standard error, after the
-        banner and nothing else of the program's; ARENA's PSP names its
-        own environment, which never left its place."""
-        self.assertEqual(rig.exit_code(self.dos.files, "RC%d.TXT" % n), 250)
-        self.assertEqual(self.dos.files["ERR%d.TXT" % n], error)
-        self.assertTrue(self.outputs[n].endswith(env_judge.BANNER))
-        self.assertEqual(self.environment_word(n), self.own_environment(n))
-        self.expect_nothing_left(n)
-
-    def expect_nothing_left(self, n):
-        """After run N: the XMS free size, the vectors and the cursor shape
-        as before (the resident shell of run 4 changes the shape), no file
-        in TEMP's directory."""
-        self.assertEqual(self.dos.files["XMS%d.TXT" % n], self.dos.files["XMS0.TXT"])
-        self.assertEqual(self.dos.files["V%d.TXT" % n], self.dos.files["V0.TXT"])
-        self.assertEqual(self.dos.files["C%d.TXT" % n], self.dos.files["C0.TXT"])
-        self.assertRegex(self.dos.files["C0.TXT"], rb"^[0-9A-F]{4}\r\n$")
-        self.assertRegex(self.dos.files["V0.TXT"], rb"^([0-9A-F]{4}:[0-9A-F]{4}\r\n){3}$")
-        self.assertIsNone(report(self.dos.files["LIST%d.TXT" % n])["FILE"])
-
     def test_the_shell_gets_all_but_the_resident_part_and_nothing_is_left(self):
-        kid = self.kid(1)
-        shortfall = (self.direct["FREE"] - kid["FREE"]) * 16
-        self.assertGreater(shortfall, 0)
-        self.assertLessEqual(shortfall, env_judge.resident_end() + 16 + self.environment)
+        self.expect_back_whole(1, self.environment)
         # The exec ran on the resident stack, which kept fill bytes below,
         # also after the reload.
-        self.assertGreater(kid["STACK"], 0)
-        whole_swap = int(self.dos.files["STACK1.TXT"].split()[1], 16)
-        self.assertGreaterEqual(whole_swap, kid["STACK"])
-        self.assertLess(whole_swap, STACK_BYTES - 8)
-        if self.file:
-            self.assertIsNotNone(kid["FILE"])
-        else:
-            self.assertIsNone(kid["FILE"])
-            self.assertRegex(self.dos.files["XMS0.TXT"], rb"^[0-9A-F]{4}\r\n$")
-        self.assertIn(b"\r\n" + env_judge.BANNER + CLOSING, self.outputs[1])
-        self.assertTrue(self.outputs[1].endswith(CLOSING + b"ARENA v1.00 Written Jan 17 1996\r\n"))
-        self.assertEqual(rig.exit_code(self.dos.files, "RC1.TXT"), 0)
-        self.expect_nothing_left(1)
-        # ARENA's own environment kept its place, and its PSP names it.
-        self.assertEqual(self.environment_word(1), self.own_environment(1))
+        self.assertGreater(self.kid(1)["STACK"], 0)
+        self.assertGreaterEqual(self.stack_in_use(1), self.kid(1)["STACK"])
+        self.assertLess(self.stack_in_use(1), resident_stack_bytes() - 8)
 
     def test_a_resident_program_above_it_ends_arena_with_250(self):
         # The banner, then nothing: no return into the program's code.
@@ -221,7 +251,7 @@ class SwapSession:
             self.skipTest("not in this session")
         self.assertIsNotNone(self.kid(6)["FILE"])
         self.assertEqual(rig.exit_code(self.dos.files, "RC6.TXT"), 0)
-        self.assertTrue(self.outputs[6].endswith(CLOSING + b"ARENA v1.00 Written Jan 17 1996\r\n"))
+        self.assertTrue(self.outputs[6].endswith(CLOSING + SIGN_OFF))
         self.expect_nothing_left(6)
 
     def test_without_a_medium_the_shell_runs_with_arena_whole(self):
@@ -299,7 +329,7 @@ class FreeDosDiskRemoved(unittest.TestCase):
         lines = ["SET PROMPT=$P$G", "SET TEMP=B:\\", "SET COMSPEC=A:\\SWAPKID.COM",
                  "VECTOR 24 >V0.TXT", "ECHO RUN >COM1",
                  "A:\\STDERR.COM A:\\ERR.TXT A:\\STKPEEK.COM %X A:\\ARENA.COM KID WAIT >COM1"
-                 % env_judge.resident_end()]
+                 % resident_end()]
         lines += rig.exit_code_lines("RC.TXT")
         lines += ["SET TEMP=", "VECTOR 24 >V1.TXT", "ECHO DONE >COM1"]
         steps = [("RUN", []), ("to continue... \\|/", ["ret"]),
