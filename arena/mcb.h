@@ -1,6 +1,7 @@
 // Memory control blocks (arena headers) and the walk along their chain.
 #pragma once
 #include <stdint.h>
+#include "platform/dos.h"
 #include "platform/memory.h"
 #include "runtime/short_string.h"
 
@@ -38,6 +39,16 @@ inline uint32_t McbEnd(const McbRecord& record) {
 // The size word of the block at `segment`, read from its header.
 inline uint16_t BlockParagraphs(uint16_t segment) {
     return PeekWord(static_cast<uint16_t>(segment - 1), McbSizeOffset);
+}
+
+// The block at `segment` is the program's own: its header is sound and
+// names the program's PSP as its owner.  Segment 0 names no block, and its
+// header is not read.
+inline bool IsProgramBlock(uint16_t segment) {
+    if (segment == 0) return false;
+    const uint16_t mcb = static_cast<uint16_t>(segment - 1);
+    return IsMcbType(static_cast<char>(PeekByte(mcb, McbTypeOffset))) &&
+           PeekWord(mcb, McbOwnerOffset) == PrefixSeg;
 }
 
 uint16_t FirstMcbSegment();
