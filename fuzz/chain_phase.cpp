@@ -87,8 +87,7 @@ void RunChainPhase(const Plan& plan, const StartState& start) {
     // vectors hooked, and a chain may run through the vector table.
     LoadWithoutArguments(plan, start);
     sim::Machine& m = sim::M();
-    static std::vector<uint8_t> before;
-    before = m.memory;
+    const std::vector<uint8_t> vectors = VectorTable();
     const uint16_t shape = m.cursorShape;
     m.writeWatch.on = true;
     m.writeWatch.windows = {sim::Window{0, 0x400}};  // the runtime's and the console's hooks
@@ -100,16 +99,20 @@ void RunChainPhase(const Plan& plan, const StartState& start) {
     uint8_t code = RunWholeProgram();
     m.writeWatch.on = false;
     if (!view.name.empty()) return;
+    // The watch sees every write of the program's outside the vector table;
+    // the table is as it was, and DOS wrote nothing on the program's behalf:
+    // memory is as it was.
     if (m.writeWatch.violations != 0)
         Fail("chain report wrote memory at " + Hex(m.writeWatch.addresses[0]));
-    if (m.memory != before) Fail("chain report left memory changed (vectors not restored?)");
+    if (VectorTable() != vectors) Fail("chain report left the vectors changed");
+    if (!m.dosWrites.empty()) Fail("chain report had DOS write memory at " + Hex(m.dosWrites[0]));
 
     // The process context is read before the console hooks its vector.
-    // The start memory is done with: it takes the hooked vectors in place.
-    std::copy(view.runtimeHooked.begin(), view.runtimeHooked.end(), before.begin());
-    memory = &before;
+    // The machine is done with: its memory takes the hooked vectors in place.
+    std::copy(view.runtimeHooked.begin(), view.runtimeHooked.end(), m.memory.begin());
+    memory = &m.memory;
     const uint16_t environment = Word(start.psp, PspEnvironmentOffset);
-    std::copy(view.hooked.begin(), view.hooked.end(), before.begin());
+    std::copy(view.hooked.begin(), view.hooked.end(), m.memory.begin());
     std::string expected = ExpectedReport(start.psp, environment);
     expected += std::string(PathParts(Context.ProgramPath, PathName).text,
                             PathParts(Context.ProgramPath, PathName).length);

@@ -13,6 +13,7 @@ struct StartState {
     uint16_t psp;
 };
 
+// The machine's memory is left undefined: LoadStart comes next.
 void BuildStart(const Plan& plan, StartState& start);
 // A fresh simulated machine holding the start state, with a sane BIOS
 // keyboard buffer and the plan's output faults.
@@ -40,6 +41,10 @@ std::string Hex(uint32_t value);
 std::string Upper(std::string text);
 // Control and non-ASCII bytes as \xHH.
 std::string Escape(const std::string& bytes);
+
+// The machine's memory into `to`; a vector's own copy goes through the
+// sanitizer's slow memmove.
+void CopyMemory(std::vector<uint8_t>& to);
 
 // The vector table, 0000:0000 to 0000:03FFh.
 std::vector<uint8_t> VectorTable();
