@@ -19,6 +19,17 @@ runs:
                   sum of the words would not see it (file sessions)
   6  KID RDONLY   the saved file made read-only by the shell (FreeDOS,
                   which does not delete a read-only file)
+  7  KID LAST     the last byte of the saved file flipped: the check covers
+                  the saved part to its last word (file sessions)
+  8  KID RDBAD    the saved file damaged and made read-only: the way out
+                  clears its attributes and deletes it (FreeDOS)
+  9  KID DELETE   the saved file deleted by the shell: the reload reads
+                  nothing, and ARENA's standard error stays the console
+                  (FreeDOS, where nobody types: reading the console would
+                  wait for ever)
+ 10  ABC.DEF X    ARENA's own first FCB holds a name and an extension (run
+                  from the batch, not under STKPEEK); the shell's is blank
+                  to its last byte
   4  KID TSR      the shell stays resident above the resident part (last:
                   it leaves memory taken)
 
@@ -49,21 +60,39 @@ NO_ROOM = CANNOT + b"the shell left a resident program above it\r\n"
 BAD_SUM = CANNOT + b"the saved part fails its check\r\n"
 CLOSING = b"\r\nShell() returned DOS code 0\r\n"
 STACK_BYTES = 160
-# The runs that end with exit code 250.
-FAILING = (2, 4, 5)
+# The runs that end with exit code 250, with standard error to a file.
+FAILING = (2, 4, 5, 7, 8)
+# The run whose ARENA is started from the batch, not under STKPEEK.
+FCB_RUN = 10
+# What follows ARENA.COM in each run.
+ARGUMENTS = {1: "KID NONE", 2: "KID CORRUPT", 3: "KID NONE", 4: "KID TSR", 5: "KID SWAP",
+             6: "KID RDONLY", 7: "KID LAST", 8: "KID RDBAD", 9: "KID DELETE", 10: "ABC.DEF X"}
 
 
 def report(data):
-    """SWAPKID's report: {"FREE": paragraphs, "STACK": bytes, "FILE": name or None}."""
+    """SWAPKID's report: {"FREE": paragraphs, "STACK": bytes, "XMS": free KB
+    or None, "FCB": 12 bytes, "FILE": name or None}."""
     fields = dict(line.split(b" ", 1) for line in data.split(b"\r\n") if line)
     return {"FREE": int(fields[b"FREE"], 16), "STACK": int(fields[b"STACK"], 16),
+            "XMS": None if fields[b"XMS"] == b"NONE" else int(fields[b"XMS"], 16),
+            "FCB": bytes.fromhex(fields[b"FCB"].decode()),
             "FILE": None if fields[b"FILE"] == b"-" else fields[b"FILE"].decode()}
 
 
-def resident_end():
-    """__resident_end of ARENA.COM, from the linker map beside it."""
+def map_symbol(pattern):
+    """A value of the linker map beside ARENA.COM: the hex number before PATTERN."""
     with open(os.path.join(os.path.dirname(rig.arena_com_path()), "ARENA.MAP")) as f:
-        return int(re.search(r"0x([0-9a-f]+) +__resident_end = \.", f.read()).group(1), 16)
+        return int(re.search(r"0x([0-9a-f]+) +" + pattern, f.read()).group(1), 16)
+
+
+def resident_end():
+    """__resident_end of ARENA.COM."""
+    return map_symbol(r"__resident_end = \.")
+
+
+def swap_kilobytes():
+    """The KB of XMS that ARENA's rest takes: __swap_bytes, rounded up."""
+    return (map_symbol(r"__swap_bytes = ") + 1023) // 1024
 
 
 def full_floppy(path):
@@ -83,6 +112,7 @@ class SwapSession:
     second_disk = None
     second_readonly = False
     runs = ()       # which of the runs above the session makes
+    cursor = None   # a cursor shape set before anything else (CURSOR.COM)
     target = TARGET
     file = True     # the medium of run 1 is a file
 
@@ -94,6 +124,8 @@ class SwapSession:
         files["ARENA.COM"] = rig.arena_com()
         lines = ["SET PROMPT=$P$G", "MD SWAPDIR", "SET TEMP=%s\\SWAPDIR" % d,
                  "SET COMSPEC=%s\\SWAPKID.COM" % d]
+        if cls.cursor:
+            lines.append("CURSOR %s >NUL" % cls.cursor)
         if cls.system != rig.FREEDOS:
             # Resident before the first count: an Enter every half second.
             files["KEYFEED.COM"] = rig.helper("keyfeed")
@@ -103,8 +135,10 @@ class SwapSession:
         lines += ["%s\\STKPEEK.COM 100 %s\\SWAPKID.COM" % (d, d), "REN KID.TXT DIRECT.TXT"]
         steps = []
         for n in cls.runs:
-            kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR", 5: "SWAP", 6: "RDONLY"}[n]
-            arena = "%s\\STKPEEK.COM %X %s\\ARENA.COM KID %s" % (d, resident_end(), d, kid)
+            arena = "%s\\STKPEEK.COM %X %s\\ARENA.COM %s" % (d, resident_end(), d, ARGUMENTS[n])
+            if n == FCB_RUN:
+                # From the batch: STKPEEK would hand ARENA its own FCBs.
+                arena = "%s\\ARENA.COM %s" % (d, ARGUMENTS[n])
             if n in FAILING:
                 arena = "%s\\STDERR.COM %s\\ERR%d.TXT %s" % (d, d, n, arena)
             if cls.system != rig.FREEDOS:
@@ -119,8 +153,9 @@ class SwapSession:
             if n == 3:
                 lines.append(d)
             lines += rig.exit_code_lines("RC%d.TXT" % n)
-            lines += ["REN KID.TXT KID%d.TXT" % n, "SET TEMP=%s\\SWAPDIR" % d,
-                      "REN STACK.TXT STACK%d.TXT" % n]
+            lines += ["REN KID.TXT KID%d.TXT" % n, "SET TEMP=%s\\SWAPDIR" % d]
+            if n != FCB_RUN:
+                lines.append("REN STACK.TXT STACK%d.TXT" % n)
             lines += cls.state(n)
         lines.append("SET COMSPEC=%s\\COMMAND.COM" % d)
         if cls.system != rig.FREEDOS:
@@ -183,6 +218,15 @@ class SwapSession:
 
     def test_the_shell_gets_all_but_the_resident_part_and_nothing_is_left(self):
         kid = self.kid(1)
+        xms = self.dos.files["XMS0.TXT"].strip()
+        if self.file:
+            self.assertIsNotNone(kid["FILE"])
+            self.assertEqual(kid["XMS"], None if xms == b"NONE" else int(xms, 16))
+        else:
+            self.assertIsNone(kid["FILE"])
+            # While the shell runs, XMS holds the rest.
+            self.assertRegex(self.dos.files["XMS0.TXT"], rb"^[0-9A-F]{4}\r\n$")
+            self.assertEqual(kid["XMS"], int(xms, 16) - swap_kilobytes())
         shortfall = (self.direct["FREE"] - kid["FREE"]) * 16
         self.assertGreater(shortfall, 0)
         self.assertLessEqual(shortfall, self.target)
@@ -192,11 +236,6 @@ class SwapSession:
         whole_swap = int(self.dos.files["STACK1.TXT"].split()[1], 16)
         self.assertGreaterEqual(whole_swap, kid["STACK"])
         self.assertLess(whole_swap, STACK_BYTES - 8)
-        if self.file:
-            self.assertIsNotNone(kid["FILE"])
-        else:
-            self.assertIsNone(kid["FILE"])
-            self.assertRegex(self.dos.files["XMS0.TXT"], rb"^[0-9A-F]{4}\r\n$")
         self.assertIn(b"\r\n" + env_judge.BANNER + CLOSING, self.outputs[1])
         self.assertTrue(self.outputs[1].endswith(CLOSING + b"ARENA v1.00 Written Jan 17 1996\r\n"))
         self.assertEqual(rig.exit_code(self.dos.files, "RC1.TXT"), 0)
@@ -220,6 +259,34 @@ class SwapSession:
             self.skipTest("no file in this session")
         self.assertIsNotNone(self.kid(5)["FILE"])
         self.expect_the_way_out(5, BAD_SUM)
+
+    def test_a_saved_part_damaged_in_its_last_byte_ends_arena_with_250(self):
+        if 7 not in self.runs:
+            self.skipTest("no file in this session")
+        self.assertIsNotNone(self.kid(7)["FILE"])
+        self.expect_the_way_out(7, BAD_SUM)
+
+    def test_a_damaged_saved_file_made_read_only_is_deleted_on_the_way_out(self):
+        if 8 not in self.runs:
+            self.skipTest("not in this session")
+        self.assertIsNotNone(self.kid(8)["FILE"])
+        self.expect_the_way_out(8, BAD_SUM)
+
+    def test_a_saved_file_deleted_by_the_shell_ends_arena_with_250(self):
+        if 9 not in self.runs:
+            self.skipTest("not in this session")
+        self.assertIsNotNone(self.kid(9)["FILE"])
+        self.assertEqual(rig.exit_code(self.dos.files, "RC9.TXT"), 250)
+        self.assertTrue(self.outputs[9].endswith(env_judge.BANNER))
+        self.assertEqual(self.environment_word(9), 0)
+        self.expect_nothing_left(9)
+
+    def test_the_shell_gets_a_blank_first_fcb(self):
+        if 10 not in self.runs:
+            self.skipTest("not in this session")
+        # Drive 0 and eleven blanks, as DOS parses an empty command tail.
+        self.assertEqual(self.kid(10)["FCB"], b"\0" + b" " * 11)
+        self.assertEqual(rig.exit_code(self.dos.files, "RC10.TXT"), 0)
 
     def test_a_saved_file_made_read_only_is_deleted_all_the_same(self):
         if 6 not in self.runs:
@@ -249,7 +316,7 @@ class SwapSession:
 class DosBoxXms(SwapSession, unittest.TestCase):
     system = rig.DOSBOX
     drive = "C:"
-    runs = (1, 4)
+    runs = (1, 10, 4)
     file = False
 
 
@@ -257,7 +324,7 @@ class DosBoxFile(SwapSession, unittest.TestCase):
     system = rig.DOSBOX
     drive = "C:"
     settings = "[dos]\nxms=false\n"
-    runs = (1, 2, 3, 5, 4)
+    runs = (1, 2, 3, 5, 7, 4)
     other_drive = "Z:"  # DOSBox's own drive, where no file can be made
 
 
@@ -279,7 +346,10 @@ class DosBoxXFile(DosBoxFile):
 class FreeDos(SwapSession, unittest.TestCase):
     system = rig.FREEDOS
     drive = "A:"
-    runs = (1, 2, 3, 5, 6, 4)
+    runs = (1, 2, 3, 5, 6, 7, 8, 9, 10, 4)
+    # The way out finds the cursor shape in CX when it gives the file up:
+    # 0001h would make the file read-only, were CX not cleared first.
+    cursor = "0001"
     other_drive = "B:"
     second_disk = staticmethod(full_floppy)
     second_readonly = False
