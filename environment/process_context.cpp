@@ -32,5 +32,6 @@ void InitProcessContext() {
     Context.ProgramPath = programPath;
     // Without an environment, or a name in its trailer, the sign-off and
     // the shell's prompt name the program as it is called.
-    if (PathParts(Context.ProgramPath, PathName).Empty()) Context.ProgramPath = MakeShortString<64>("ARENA");
+    if (PathParts(Context.ProgramPath, PathName).Empty())
+        Context.ProgramPath = MakeShortString<64>("ARENA");
 }

@@ -359,7 +359,8 @@ bool CheckUsage(const Demo& demo) {
 void CheckOwnEnvironment(const Demo& demo) {
     if (demo.own == 0 || (demo.ownRetaken && demo.ownAfter != demo.own)) return;
     const sim::Machine& m = sim::M();
-    bool ownShared = Overlap(demo.ownRange, Range{0, 0x400}) || Overlap(demo.ownRange, Range{demo.pspWord, 2}) ||
+    bool ownShared = Overlap(demo.ownRange, Range{0, 0x400}) ||
+                     Overlap(demo.ownRange, Range{demo.pspWord, 2}) ||
                      Overlap(demo.ownRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
     for (uint32_t at : m.dosWrites) ownShared |= Overlap(demo.ownRange, Range{at, 1});
     for (const sim::Allocation& block : m.allocations)
@@ -367,14 +368,16 @@ void CheckOwnEnvironment(const Demo& demo) {
                              demo.ownRange);
     if (ownShared) return;
     EnvImage expected = demo.ownBefore;
-    if (demo.owned && demo.varName.find('=') == std::string::npos) ModelSet(expected, demo.varName, demo.varValue);
+    if (demo.owned && demo.varName.find('=') == std::string::npos)
+        ModelSet(expected, demo.varName, demo.varValue);
     const EnvImage after = ReadEnvImage(demo.own);
     // The block as far as the edits reach; what lies behind it is others' memory.
     const auto same = [&](const EnvImage& a, const EnvImage& b) {
         return std::equal(a.bytes.begin(), a.bytes.begin() + demo.ownRange.length, b.bytes.begin());
     };
     if (!same(after, demo.ownBefore) && !same(after, expected))
-        Fail(std::string(demo.owned ? "the program's own environment" : "the block the PSP's word names, not the program's,") +
+        Fail(std::string(demo.owned ? "the program's own environment"
+                                    : "the block the PSP's word names, not the program's,") +
              " is neither as it was nor as SetEnvVar leaves it");
 }
 
@@ -425,7 +428,8 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
     m.writeWatch.on = true;
     m.writeWatch.grantedBlocks = true;
     m.writeWatch.windows = {sim::Window{0, 0x400}, KeyboardBuffer, sim::Window{demo.pspWord, 2}};
-    if (demo.ownEditable) m.writeWatch.windows.push_back(sim::Window{demo.ownRange.start, demo.ownBefore.capacity});
+    if (demo.ownEditable)
+        m.writeWatch.windows.push_back(sim::Window{demo.ownRange.start, demo.ownBefore.capacity});
     demo.code = RunWholeProgram();
     m.writeWatch.on = false;
 
