@@ -4,7 +4,6 @@
 // ends before a header that would lie at or above 1 MiB) and must be what
 // the program printed, byte for byte.  The report writes no memory.
 #include <algorithm>
-#include <cstdio>
 
 #include "environment/path_parts.h"
 #include "environment/process_context.h"
@@ -26,9 +25,15 @@ uint16_t Word(uint16_t segment, uint16_t offset) {
                                  Byte(sim::Linear(segment, static_cast<uint16_t>(offset + 1))) << 8);
 }
 
+// Hex digits and decimals by hand: snprintf would take most of the time
+// of a long chain's expected report.
+void AppendHex(std::string& out, uint32_t value, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += "0123456789ABCDEF"[(value >> shift) & 15];
+}
+
 std::string Hex4(uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value);
+    std::string text;
+    AppendHex(text, value, 4);
     return text;
 }
 
@@ -46,12 +51,17 @@ std::string ExpectedReport(uint16_t psp, uint16_t environment) {
         uint8_t type = Byte(at);
         uint16_t owner = static_cast<uint16_t>(Byte(at + 1) | Byte(at + 2) << 8);
         uint16_t size = static_cast<uint16_t>(Byte(at + 3) | Byte(at + 4) << 8);
-        char line[96];
-        std::snprintf(line, sizeof line, "MCB Block #%3u: Address %04X:%04X   Absolute: %08X\r\n",
-                      static_cast<uint16_t>(number), segment, offset, at);
-        out += line;
-        std::snprintf(line, sizeof line, "   Block Type    : %02X   (", type);
-        out += line;
+        const std::string count = std::to_string(static_cast<uint16_t>(number));
+        out += "MCB Block #" + std::string(count.size() < 3 ? 3 - count.size() : 0, ' ') + count;
+        out += ": Address ";
+        AppendHex(out, segment, 4);
+        out += ':';
+        AppendHex(out, offset, 4);
+        out += "   Absolute: ";
+        AppendHex(out, at, 8);
+        out += "\r\n   Block Type    : ";
+        AppendHex(out, type, 2);
+        out += "   (";
         out += type == 'M' || type == 'Z' ? std::string(1, static_cast<char>(type)) + ")" : "ERROR)";
         out += "\r\n   PSP of Owner  : " + Hex4(owner);
         out += owner == 0 ? " (free)" : owner == 8 ? " (DOS) " : "       ";
@@ -59,9 +69,9 @@ std::string ExpectedReport(uint16_t psp, uint16_t environment) {
         for (uint32_t i = 8; i < 16; ++i) out += static_cast<char>(Byte(at + i));
         out += "\r\n   PSP PARENT_ID : " + Hex4(Word(owner, 0x16));
         out += "\r\n   ENVSEG        : " + Hex4(Word(owner, 0x2C));
-        std::snprintf(line, sizeof line, "\r\n   Size of MCB   : %04X paragraphs (%u bytes).\r\n\r\n",
-                      size, static_cast<uint32_t>(size) << 4);
-        out += line;
+        out += "\r\n   Size of MCB   : ";
+        AppendHex(out, size, 4);
+        out += " paragraphs (" + std::to_string(static_cast<uint32_t>(size) << 4) + " bytes).\r\n\r\n";
         uint32_t next = at + ((static_cast<uint32_t>(size) + 1) << 4);
         if (type != 'M' || next >= 0x100000) break;
         uint32_t distance = (static_cast<uint32_t>(size) << 4) + offset + 16;
@@ -118,6 +128,8 @@ void RunChainPhase(const Plan& plan, const StartState& start) {
                             PathParts(Context.ProgramPath, PathName).length);
     expected += " v1.00 Written Jan 17 1996\r\n";
 
+    // Nothing but the vector table, the BIOS data and the PSP changed.
+    start.machineNearlyStart = true;
     if (m.cursorShape != shape) Fail("chain report changed the cursor shape");
     const bool faulted = (plan.flags & FlagWriteFault) && expected.size() > plan.faultAfter;
     if (code != (faulted ? 101 : 0)) Fail("chain report ended with exit code " + std::to_string(code));

@@ -405,14 +405,18 @@ void CheckSignOff(const Demo& demo) {
 
 }  // namespace
 
-void RunDemoPhase(const Plan& plan, const StartState& start) {
+void RunDemoPhase(const Plan& plan, StartState& start) {
     if (!plan.hasTail) return;
     LoadStart(plan, start);
     sim::Machine& m = sim::M();
-    static std::vector<uint8_t> before;
-    Demo demo{plan, before, m.swap};
+    Demo demo{plan, start.memory, m.swap};
     PrepareRun(plan, start, demo);
-    CopyMemory(before);
+    // The last run of the input: the start state becomes the memory at the
+    // start of this run, which differs from it only in the PSP (the command
+    // tail) and the BIOS data (the keyboard's words).
+    for (const uint32_t at : {sim::Linear(start.psp, 0), sim::Linear(0x40, 0)})
+        for (uint32_t i = 0; i < 0x100; ++i)
+            start.memory[(at + i) & (sim::MemorySize - 1)] = m.memory[(at + i) & (sim::MemorySize - 1)];
     demo.psp = start.psp;
     demo.pspWord = sim::Linear(start.psp, PspEnvironmentOffset);
     demo.pspRange = Range{sim::Linear(start.psp, 0), 0x100};

@@ -11,9 +11,12 @@
 struct StartState {
     std::vector<uint8_t> memory;
     uint16_t psp;
+    // The machine's memory is the start state but for the vector table,
+    // the BIOS data segment (0040:0000h to FFFFh, wherever the keyboard's
+    // words send the keys) and the PSP: the next load restores only those.
+    mutable bool machineNearlyStart = false;
 };
 
-// The machine's memory is left undefined: LoadStart comes next.
 void BuildStart(const Plan& plan, StartState& start);
 // A fresh simulated machine holding the start state, with a sane BIOS
 // keyboard buffer and the plan's output faults.
@@ -51,4 +54,5 @@ std::vector<uint8_t> VectorTable();
 
 void RunChainPhase(const Plan& plan, const StartState& start);
 void RunEditPhase(const Plan& plan, const StartState& start);
-void RunDemoPhase(const Plan& plan, const StartState& start);
+// The last run: it takes the start state for its own.
+void RunDemoPhase(const Plan& plan, StartState& start);

@@ -57,15 +57,23 @@ void BuildStart(const Plan& plan, StartState& start) {
         break;
     case EnvironmentWord::Zero: PokeWord(PrefixSeg, PspEnvironmentOffset, 0); break;
     }
-    // The machine's memory becomes the start state; the next LoadStart
-    // fills the machine's anew.
-    start.memory.resize(sim::MemorySize);
-    start.memory.swap(m.memory);
+    CopyMemory(start.memory);
+    start.machineNearlyStart = true;
     start.psp = PrefixSeg;
 }
 
 void LoadStart(const Plan& plan, const StartState& start) {
-    sim::Reset(start.memory.data());
+    if (start.machineNearlyStart) {
+        sim::Reset(sim::M().memory.data());
+        std::vector<uint8_t>& memory = sim::M().memory;
+        std::memcpy(memory.data(), start.memory.data(), 0x10400);
+        const uint32_t psp = sim::Linear(start.psp, 0);
+        for (uint32_t i = 0; i < 0x100; ++i)
+            memory[(psp + i) & (sim::MemorySize - 1)] = start.memory[(psp + i) & (sim::MemorySize - 1)];
+    } else {
+        sim::Reset(start.memory.data());
+    }
+    start.machineNearlyStart = false;
     sim::Machine& m = sim::M();
     PrefixSeg = start.psp;
     sim::InitBiosKeyboard();
