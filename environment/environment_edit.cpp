@@ -7,8 +7,9 @@ namespace {
 // The offset of the block's final zero, as the edits see it: a block whose
 // first byte is zero holds no strings, whatever follows.  False for a block
 // the edits keep their hands off: no pair of zero bytes within the scan
-// bound, or strings reaching past what its MCB grants.
+// bound, or strings reaching past what its MCB grants, or no block at all.
 bool EditableEnd(uint16_t segment, uint16_t& end) {
+    if (segment == NoEnvironment) return false;
     end = PeekByte(segment, 0) == 0 ? 0 : EnvUsedSize(segment);
     return end <= EnvScanLimit && EnvMaxSize(segment) >= end;
 }

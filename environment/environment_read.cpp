@@ -13,6 +13,7 @@ uint16_t EnvStringEnd(uint16_t segment, uint16_t offset) {
 }
 
 uint16_t EnvUsedSize(uint16_t segment) {
+    if (segment == NoEnvironment) return 0;
     uint16_t offset = 0;
     // The word is the byte at the offset and the one behind it.
     while (offset < EnvScanLimit && PeekWord(segment, offset) != 0) ++offset;
@@ -20,6 +21,7 @@ uint16_t EnvUsedSize(uint16_t segment) {
 }
 
 uint16_t EnvMaxSize(uint16_t segment) {
+    if (segment == NoEnvironment) return 0;
     return static_cast<uint16_t>(BlockParagraphs(segment) << 4);
 }
 
@@ -34,6 +36,7 @@ bool NameMatches(const EnvString& name, uint16_t segment, uint16_t& offset) {
 bool FindEntry(const EnvString& name, uint16_t segment, uint16_t end,
                uint16_t& start, uint16_t& next) {
     uint16_t offset = 0;
+    if (segment == NoEnvironment) return false;
     while (offset < end && EnvByte(segment, offset) != 0) {
         start = offset;
         const bool match = NameMatches(name, segment, offset);
@@ -59,4 +62,10 @@ EnvString GetEnvVar(const EnvString& name, uint16_t segment) {
             value.text[value.length++] = static_cast<char>(c);
     }
     return value;
+}
+
+bool NameHoldsEquals(const EnvString& name) {
+    for (uint8_t i = 0; i < name.length; ++i)
+        if (name.text[i] == '=') return true;
+    return false;
 }

@@ -1,3 +1,4 @@
+#include "arena/mcb.h"
 #include "environment/environment.h"
 #include "environment/process_context.h"
 #include "front/front.h"
@@ -18,6 +19,15 @@ void WriteValueLine(const char* label, const EnvString& name, uint16_t segment) 
     WriteReport(ValueClose);
 }
 
+// SetEnvVar on the program's own block.  A block that another program
+// owns (a loader may name its own in the PSP), or none, is not written:
+// a change finds no room there, and a deletion with nothing to delete
+// needs none.
+bool SetOwnEnvVar(const EnvString& name, const EnvString& value, uint16_t segment) {
+    if (IsOwnBlock(segment)) return SetEnvVar(name, value, segment);
+    return value.Empty() && GetEnvVar(name, segment).Empty();
+}
+
 }  // namespace
 
 void RunEnvironmentDemo(const EnvString& name, const EnvString& value) {
@@ -32,7 +42,8 @@ void RunEnvironmentDemo(const EnvString& name, const EnvString& value) {
     WriteReport(EnvironmentSizes, fields);
     WriteValueLine(MasterValueLabel, name, master);
     WriteValueLine(CurrentValueLabel, name, current);
-    if (!SetEnvVar(name, value, current)) WriteReport(NoRoomMessage);
+    if (NameHoldsEquals(name)) WriteReport(NameEqualsMessage);
+    else if (!SetOwnEnvVar(name, value, current)) WriteReport(NoRoomMessage);
     WriteValueLine(AfterValueLabel, name, current);
     WaitForEnter();
     const int16_t shellResult = Shell(EnvString{});

@@ -80,6 +80,8 @@ inline constexpr char ValueOpen[] = "=\"";
 inline constexpr char ValueClose[] = "\"\r\n";
 // Line feed, carriage return and bell, then the message.
 inline constexpr char NoRoomMessage[] = "\n\r\a*** Insufficient environment space!\r\n";
+// The same for a name holding "=", which nothing can set (NAME=x y).
+inline constexpr char NameEqualsMessage[] = "\n\r\a*** A variable name cannot hold \"=\"!\r\n";
 inline constexpr char ShellResultLabel[] = "\r\nShell() returned DOS code ";
 
 // ARENA /? writes this and nothing else; doc/ARENA.TXT shows it indented by
@@ -96,6 +98,7 @@ inline constexpr char UsageText[] =
     "ARENA /?                this text\r\n"
     "\r\n"
     "NAME is set in ARENA's own environment, never in the master environment.\r\n"
+    "NAME cannot hold \"=\": ARENA NAME=x y says so and changes nothing.\r\n"
     "NAME=VALUE can have at most 125 characters, and no more than the room in\r\n"
     "ARENA's environment block less 2 (ARENA.TXT, section 3, tells it).\r\n"
     "\r\n"

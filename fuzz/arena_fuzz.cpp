@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunEditPhase(plan, start);
     RunDemoPhase(plan, start);
     // What the input's machine allocated is given back within the input,
-    // so libFuzzer sees no growth to rerun as a leak.
-    sim::Reset();
+    // so libFuzzer sees no growth to rerun as a leak; the memory is zeroed
+    // by the next input's start.
+    sim::Reset(sim::M().memory.data());
     return 0;
 }

@@ -4,7 +4,6 @@
 // ends before a header that would lie at or above 1 MiB) and must be what
 // the program printed, byte for byte.  The report writes no memory.
 #include <algorithm>
-#include <cstdio>
 
 #include "environment/path_parts.h"
 #include "environment/process_context.h"
@@ -26,9 +25,15 @@ uint16_t Word(uint16_t segment, uint16_t offset) {
                                  Byte(sim::Linear(segment, static_cast<uint16_t>(offset + 1))) << 8);
 }
 
+// Hex digits and decimals by hand: snprintf would take most of the time
+// of a long chain's expected report.
+void AppendHex(std::string& out, uint32_t value, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += "0123456789ABCDEF"[(value >> shift) & 15];
+}
+
 std::string Hex4(uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value);
+    std::string text;
+    AppendHex(text, value, 4);
     return text;
 }
 
@@ -44,16 +49,19 @@ std::string ExpectedReport(uint16_t psp, uint16_t environment) {
     for (uint32_t number = 1;; ++number) {
         uint32_t at = (static_cast<uint32_t>(segment) << 4) + offset;
         uint8_t type = Byte(at + McbTypeOffset);
-        uint16_t owner =
-            static_cast<uint16_t>(Byte(at + McbOwnerOffset) | Byte(at + McbOwnerOffset + 1) << 8);
-        uint16_t size =
-            static_cast<uint16_t>(Byte(at + McbSizeOffset) | Byte(at + McbSizeOffset + 1) << 8);
-        char line[96];
-        std::snprintf(line, sizeof line, "MCB Block #%3u: Address %04X:%04X   Absolute: %08X\r\n",
-                      static_cast<uint16_t>(number), segment, offset, at);
-        out += line;
-        std::snprintf(line, sizeof line, "   Block Type    : %02X   (", type);
-        out += line;
+        uint16_t owner = static_cast<uint16_t>(Byte(at + McbOwnerOffset) | Byte(at + McbOwnerOffset + 1) << 8);
+        uint16_t size = static_cast<uint16_t>(Byte(at + McbSizeOffset) | Byte(at + McbSizeOffset + 1) << 8);
+        const std::string count = std::to_string(static_cast<uint16_t>(number));
+        out += "MCB Block #" + std::string(count.size() < 3 ? 3 - count.size() : 0, ' ') + count;
+        out += ": Address ";
+        AppendHex(out, segment, 4);
+        out += ':';
+        AppendHex(out, offset, 4);
+        out += "   Absolute: ";
+        AppendHex(out, at, 8);
+        out += "\r\n   Block Type    : ";
+        AppendHex(out, type, 2);
+        out += "   (";
         out += type == McbTypeMore || type == McbTypeLast ? std::string(1, static_cast<char>(type)) + ")" : "ERROR)";
         out += "\r\n   PSP of Owner  : " + Hex4(owner);
         out += owner == McbOwnerFree ? " (free)" : owner == McbOwnerDos ? " (DOS) " : "       ";
@@ -62,9 +70,9 @@ std::string ExpectedReport(uint16_t psp, uint16_t environment) {
             out += static_cast<char>(Byte(at + McbNameOffset + i));
         out += "\r\n   PSP PARENT_ID : " + Hex4(Word(owner, PspParentOffset));
         out += "\r\n   ENVSEG        : " + Hex4(Word(owner, PspEnvironmentOffset));
-        std::snprintf(line, sizeof line, "\r\n   Size of MCB   : %04X paragraphs (%u bytes).\r\n\r\n",
-                      size, static_cast<uint32_t>(size) << 4);
-        out += line;
+        out += "\r\n   Size of MCB   : ";
+        AppendHex(out, size, 4);
+        out += " paragraphs (" + std::to_string(static_cast<uint32_t>(size) << 4) + " bytes).\r\n\r\n";
         uint32_t next = at + ((static_cast<uint32_t>(size) + 1) << 4);
         if (type != McbTypeMore || next >= 0x100000) break;
         uint32_t distance = (static_cast<uint32_t>(size) << 4) + offset + 16;
@@ -90,8 +98,7 @@ void RunChainPhase(const Plan& plan, const StartState& start) {
     // vectors hooked, and a chain may run through the vector table.
     LoadWithoutArguments(plan, start);
     sim::Machine& m = sim::M();
-    static std::vector<uint8_t> before;
-    before = m.memory;
+    const std::vector<uint8_t> vectors = VectorTable();
     const uint16_t shape = m.cursorShape;
     m.writeWatch.on = true;
     m.writeWatch.windows = {sim::Window{0, 0x400}};  // the runtime's and the console's hooks
@@ -103,21 +110,27 @@ void RunChainPhase(const Plan& plan, const StartState& start) {
     uint8_t code = RunWholeProgram();
     m.writeWatch.on = false;
     if (!view.name.empty()) return;
+    // The watch sees every write of the program's outside the vector table;
+    // the table is as it was, and DOS wrote nothing on the program's behalf:
+    // memory is as it was.
     if (m.writeWatch.violations != 0)
         Fail("chain report wrote memory at " + Hex(m.writeWatch.addresses[0]));
-    if (m.memory != before) Fail("chain report left memory changed (vectors not restored?)");
+    if (VectorTable() != vectors) Fail("chain report left the vectors changed");
+    if (!m.dosWrites.empty()) Fail("chain report had DOS write memory at " + Hex(m.dosWrites[0]));
 
     // The process context is read before the console hooks its vector.
-    // The start memory is done with: it takes the hooked vectors in place.
-    std::copy(view.runtimeHooked.begin(), view.runtimeHooked.end(), before.begin());
-    memory = &before;
+    // The machine is done with: its memory takes the hooked vectors in place.
+    std::copy(view.runtimeHooked.begin(), view.runtimeHooked.end(), m.memory.begin());
+    memory = &m.memory;
     const uint16_t environment = Word(start.psp, PspEnvironmentOffset);
-    std::copy(view.hooked.begin(), view.hooked.end(), before.begin());
+    std::copy(view.hooked.begin(), view.hooked.end(), m.memory.begin());
     std::string expected = ExpectedReport(start.psp, environment);
     expected += std::string(PathParts(Context.ProgramPath, PathName).text,
                             PathParts(Context.ProgramPath, PathName).length);
     expected += " v1.00 Written Jan 17 1996\r\n";
 
+    // Nothing but the vector table, the BIOS data and the PSP changed.
+    start.machineNearlyStart = true;
     if (m.cursorShape != shape) Fail("chain report changed the cursor shape");
     const bool faulted = (plan.flags & FlagWriteFault) && expected.size() > plan.faultAfter;
     if (code != (faulted ? ExitWriteFailed : ExitDone))

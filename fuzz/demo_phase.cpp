@@ -1,11 +1,17 @@
 // The whole program in environment mode, with a test child as the command
 // interpreter.  The program may write only its own environment block
-// (within its capacity), the blocks DOS granted it while it holds them,
-// the BIOS keyboard buffer, the PSP's environment word and the vector
-// table; at every way out the vectors, the cursor shape and the PSP word
-// are what they were, and every block DOS granted has been given back.
+// (within its capacity, and only when its header is sound and names the
+// program's PSP), the blocks DOS granted it while it holds them, the BIOS
+// keyboard buffer, the PSP's environment word and the vector table; it
+// gives back to DOS only blocks of its own; at every way out the vectors,
+// the cursor shape and the PSP word are what they were, and every block
+// DOS granted has been given back.  Each check below is a function of its
+// own; where a check lets something pass, the comment says why and names
+// the seed (fuzz/make_seeds.py) that needs it.
 #include <algorithm>
 
+#include "arena/mcb.h"
+#include "environment/environment.h"
 #include "environment/path_parts.h"
 #include "environment/process_context.h"
 #include "front/front.h"
@@ -112,11 +118,29 @@ struct Demo {
     const Plan& plan;
     std::vector<uint8_t>& before;  // the memory at the start
     sim::SwapState swapBefore;
-    uint16_t own;
+    uint16_t psp = 0;
+    uint32_t pspWord = 0;  // the linear address of the PSP's word 2Ch
+    // The segment the word names at the start, and whether that is a block
+    // of the program's own (its header sound, its owner the PSP) as the
+    // program reads it.
+    uint16_t own = 0;
+    bool owned = false;
     EnvImage ownBefore;
-    Range ownRange;
-    Range pspRange;
+    bool ownEditable = false;  // owned, and the edits take it
+    Range ownRange{0, 0};      // the block as far as its capacity or its strings reach
+    Range pspRange{0, 0};
+    bool ctrlBreak = false;
+    std::string varName;
+    std::string varValue;
+    uint8_t code = 0;
     int execs = 0;
+    // With the rest away, the program gives its own environment back to
+    // DOS while the shell runs and takes a block for it again afterwards,
+    // where DOS grants one (0 in the PSP word when none is left).
+    uint16_t ownAfter = 0;
+    bool ownRetaken = false;
+
+    std::string Exit() const { return "exit code " + std::to_string(code); }
 
     // The interpreter: it checks the environment copy it was handed.
     int16_t Child(const sim::ExecCall& call) {
@@ -133,19 +157,24 @@ struct Demo {
         if (!copy) Fail("the interpreter's environment " + Hex(call.environmentSegment) +
                         " is not a block DOS granted the program");
         const uint32_t granted = static_cast<uint32_t>(copy->paragraphs) << 4;
-        const EnvImage ownNow = ReadEnvImage(own);
-        const uint32_t copyLength = UsedSize(ownNow) + 1;
+        // Without an environment the copy starts as two zero bytes.
+        EnvImage ownNow;
+        if (own != 0) ownNow = ReadEnvImage(own);
+        else ownNow.bytes.assign(0x10000, 0);
+        const uint32_t copyLength = own != 0 ? UsedSize(ownNow) + 1 : 2;
         // A PSP word inside the program's block changes there when the
         // shell points it at the copy, after the copy is taken: the block
-        // as it is now is not the block that was copied.
-        const Range pspWord{(pspRange.start + PspEnvironmentOffset) & (sim::MemorySize - 1), 2};
-        if (Overlap(pspWord, ownRange) || Overlap(pspWord, Range{ownRange.start, copyLength}))
+        // as it is now is not the block that was copied.  Seed
+        // demo_psp_word_in_own_environment.
+        const Range word{pspWord, 2};
+        if (own != 0 && (Overlap(word, ownRange) || Overlap(word, Range{ownRange.start, copyLength})))
             return plan.childCode;
         if (copyLength > granted) Fail("the interpreter ran with a copy larger than its block");
         const Range copyRange{sim::Linear(copy->segment, 0), granted};
         uint32_t ownFinal;
-        // Nor is a copy that shares bytes with the keyboard buffer, which
-        // the wait and the keyboard interrupt change, or with DOS's headers.
+        // Nor is a copy that shares bytes with the program's block, its PSP,
+        // the keyboard buffer (the wait and the keyboard interrupt change it)
+        // or DOS's headers: found by long runs, no seed needs it now.
         bool shared = Overlap(copyRange, ownRange) || Overlap(copyRange, pspRange) ||
                       Overlap(copyRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
         for (uint32_t at : m.dosWrites) shared |= Overlap(copyRange, Range{at, 1});
@@ -175,11 +204,12 @@ struct Demo {
     }
 };
 
-}  // namespace
+uint16_t WordAt(const std::vector<uint8_t>& memory, uint32_t linear) {
+    return static_cast<uint16_t>(memory[linear] | memory[(linear + 1) & (sim::MemorySize - 1)] << 8);
+}
 
-void RunDemoPhase(const Plan& plan, const StartState& start) {
-    if (!plan.hasTail) return;
-    LoadStart(plan, start);
+// The command tail of the run and the keys; an Enter always comes last.
+void PrepareRun(const Plan& plan, const StartState& start, Demo& demo) {
     sim::Machine& m = sim::M();
     const std::string tail = plan.tail.substr(0, 126);
     m.memory[sim::Linear(start.psp, PspCommandTailOffset)] = static_cast<uint8_t>(tail.size());
@@ -187,59 +217,70 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
         m.memory[sim::Linear(start.psp, static_cast<uint16_t>(PspCommandTailOffset + 1 + i))] =
             i < tail.size() ? static_cast<uint8_t>(tail[i]) : '\r';
     uint32_t last = 0;
-    bool ctrlBreak = false;
     for (const Key& key : plan.keys) {
         if (key.ctrlBreak) sim::ScheduleCtrlBreak(key.atMs);
         else sim::ScheduleKey(key.atMs, key.ascii, key.scan);
-        ctrlBreak |= key.ctrlBreak;
+        demo.ctrlBreak |= key.ctrlBreak;
         last = std::max<uint32_t>(last, key.atMs);
     }
     // So the wait always ends: after the BIOS buffer has room again, as the
     // wait takes one key a turn and a full buffer drops what comes.
     sim::ScheduleKey(last + 1 + 200 * static_cast<uint64_t>(plan.keys.size()), '\r', 0x1C);
+}
 
-    static std::vector<uint8_t> before;
-    before = m.memory;
-    Demo demo{plan, before, m.swap, 0, {}, {}, {}};
-    static ProgramView view;
-    SeeAsTheProgram(view);
-    // The PSP word is read with the runtime's vectors hooked, the block
-    // edited with the console's too: a PSP or an MCB on the vector table
-    // reads the hooked bytes.
-    const uint32_t pspWord = sim::Linear(start.psp, PspEnvironmentOffset);
+// The program's own environment as the program sees it: the PSP word is
+// read with the runtime's vectors hooked, the block and its header with
+// the console's too, so a PSP or an MCB on the vector table reads the
+// hooked bytes.
+void SeeTheOwnEnvironment(const ProgramView& view, Demo& demo) {
+    sim::Machine& m = sim::M();
     std::copy(view.runtimeHooked.begin(), view.runtimeHooked.end(), m.memory.begin());
-    demo.own = static_cast<uint16_t>(m.memory[pspWord] | m.memory[(pspWord + 1) & (sim::MemorySize - 1)] << 8);
+    demo.own = WordAt(m.memory, demo.pspWord);
     std::copy(view.hooked.begin(), view.hooked.end(), m.memory.begin());
-    demo.ownBefore = ReadEnvImage(demo.own);
-    std::copy(before.begin(), before.begin() + 0x400, m.memory.begin());
-    const bool ownEditable = Editable(demo.ownBefore);
-    demo.ownRange = Range{sim::Linear(demo.own, 0),
-                          std::max<uint32_t>(demo.ownBefore.capacity, UsedSize(demo.ownBefore) + 1)};
-    demo.pspRange = Range{sim::Linear(start.psp, 0), 0x100};
-    const std::vector<uint8_t> vectors = VectorTable();
-    const uint16_t shape = m.cursorShape;
-    m.child = [&demo](const sim::ExecCall& call) { return demo.Child(call); };
+    if (demo.own != 0) {
+        demo.ownBefore = ReadEnvImage(demo.own);
+        demo.owned = IsOwnBlock(demo.own);
+        demo.ownRange = Range{sim::Linear(demo.own, 0),
+                              std::max<uint32_t>(demo.ownBefore.capacity, UsedSize(demo.ownBefore) + 1)};
+    }
+    std::copy(demo.before.begin(), demo.before.begin() + 0x400, m.memory.begin());
+    demo.ownEditable = demo.owned && Editable(demo.ownBefore);
+}
 
-    m.writeWatch.on = true;
-    m.writeWatch.grantedBlocks = true;
-    m.writeWatch.windows = {sim::Window{0, 0x400}, KeyboardBuffer, sim::Window{pspWord, 2}};
-    if (ownEditable) m.writeWatch.windows.push_back(sim::Window{demo.ownRange.start, demo.ownBefore.capacity});
-    const std::string& varName = view.name;
-    const std::string& varValue = view.value;
-    const uint8_t code = RunWholeProgram();
-    m.writeWatch.on = false;
+void CheckNoStrayWrites() {
+    const sim::AccessWatch& watch = sim::M().writeWatch;
+    if (watch.violations) Fail("the program wrote outside its blocks at " + Hex(watch.addresses[0]));
+}
 
-    if (m.writeWatch.violations)
-        Fail("the program wrote outside its blocks at " + Hex(m.writeWatch.addresses[0]));
-    const bool allowed = code == ExitDone || (code == ExitFreeFailed && (plan.flags & FlagFailFree)) ||
-                         (code == ExitWriteFailed && (plan.flags & FlagWriteFault)) ||
-                         (code == ExitBreak && ctrlBreak);
-    if (!allowed) Fail("the program ended with exit code " + std::to_string(code));
-    const std::vector<uint8_t> vectorsAfter = VectorTable();
-    // An environment block on the vector table is the program's to edit,
-    // so are the blocks DOS granted it there, and the memory control blocks
-    // there are DOS's.
-    const sim::Window ownWindow{demo.ownRange.start, ownEditable ? demo.ownBefore.capacity : 0u};
+void CheckExitCode(const Demo& demo) {
+    const uint8_t flags = demo.plan.flags;
+    const uint8_t code = demo.code;
+    const bool allowed = code == ExitDone || (code == ExitFreeFailed && (flags & FlagFailFree)) ||
+                         (code == ExitWriteFailed && (flags & FlagWriteFault)) ||
+                         (code == ExitBreak && demo.ctrlBreak);
+    if (!allowed) Fail("the program ended with " + demo.Exit());
+}
+
+// Only a block whose header is sound and names the program's PSP is ever
+// given back: not a loader's block that the PSP's word names, another
+// program's, a free one, a damaged header or segment 0.  A release asked
+// for counts, whether DOS did it or not.
+void CheckNoForeignBlockReleased(const Demo& demo) {
+    for (const sim::ReleaseCall& call : sim::M().releaseCalls)
+        if (call.segment == 0 || !IsMcbType(static_cast<char>(call.type)) || call.owner != demo.psp)
+            Fail(demo.Exit() + ": the program gave back the block at " + Hex(call.segment) +
+                 ", not its own (header type " + Hex(call.type) + ", owner " + Hex(call.owner) + ")");
+}
+
+// At every way out the vectors are as they were, but for bytes the program
+// may change there: the headers DOS wrote itself (dosWrote) and the blocks
+// DOS granted the program there (granted), both needed by seed
+// demo_copy_on_the_vector_table, and an environment block of its own laid
+// on the table (found by a long run, no seed needs it now).
+void CheckVectors(const Demo& demo, const std::vector<uint8_t>& vectors) {
+    const sim::Machine& m = sim::M();
+    const std::vector<uint8_t> after = VectorTable();
+    const sim::Window ownWindow{demo.ownRange.start, demo.ownEditable ? demo.ownBefore.capacity : 0u};
     std::vector<bool> dosWrote(0x400);
     for (uint32_t at : m.dosWrites)
         if (at < 0x400) dosWrote[at] = true;
@@ -251,72 +292,162 @@ void RunDemoPhase(const Plan& plan, const StartState& start) {
                 return true;
         return false;
     };
-    for (size_t i = 0; i < vectors.size(); ++i)
-        if (vectorsAfter[i] != vectors[i] && !sim::InWindow(ownWindow, static_cast<uint32_t>(i)) &&
-            !dosWrote[i] && !granted(static_cast<uint32_t>(i)))
-            Fail("exit code " + std::to_string(code) + " left vector " + Hex(static_cast<uint32_t>(i / 4)) +
-                 "h changed");
-    if (m.cursorShape != shape) Fail("exit code " + std::to_string(code) + " left the cursor shape changed");
-    // With the rest away, the program gives its own environment back to DOS
-    // while the shell runs and takes a block for it again afterwards, where
-    // DOS grants one (0 in the PSP word when none is left): the PSP word
-    // then names that block, which the program keeps.
-    const uint16_t ownAfter = static_cast<uint16_t>(m.memory[pspWord] |
-                                                    m.memory[(pspWord + 1) & (sim::MemorySize - 1)] << 8);
-    const bool ownGivenBack = std::find(m.releases.begin(), m.releases.end(), demo.own) != m.releases.end();
-    bool ownRetaken = false;
+    for (uint32_t i = 0; i < vectors.size(); ++i)
+        if (after[i] != vectors[i] && !sim::InWindow(ownWindow, i) && !dosWrote[i] && !granted(i))
+            Fail(demo.Exit() + " left vector " + Hex(i / 4) + "h changed");
+}
+
+void CheckCursorShape(const Demo& demo, uint16_t shape) {
+    if (sim::M().cursorShape != shape) Fail(demo.Exit() + " left the cursor shape changed");
+}
+
+// The PSP's word 2Ch is as it was, unless the program's own environment was
+// given back and taken again (ownRetaken: then it names the block taken,
+// or 0; seeds swap_temp_then_tmp, swap_long_directories).  Bytes of the
+// word inside the program's block or the keyboard buffer change with them
+// (found by long runs, no seed needs it now).
+void CheckPspWord(Demo& demo) {
+    const sim::Machine& m = sim::M();
+    demo.ownAfter = WordAt(m.memory, demo.pspWord);
+    const bool ownGivenBack =
+        demo.own != 0 && std::find(m.releases.begin(), m.releases.end(), demo.own) != m.releases.end();
     for (const sim::Allocation& block : m.allocations)
-        ownRetaken |= ownGivenBack && !block.released && block.segment == ownAfter;
-    ownRetaken |= ownGivenBack && ownAfter == 0;
-    for (uint32_t i = 0; i < 2 && !ownRetaken; ++i) {
-        const uint32_t at = (pspWord + i) & (sim::MemorySize - 1);
+        demo.ownRetaken |= ownGivenBack && !block.released && block.segment == demo.ownAfter;
+    demo.ownRetaken |= ownGivenBack && demo.ownAfter == 0;
+    const sim::Window ownWindow{demo.ownRange.start, demo.ownEditable ? demo.ownBefore.capacity : 0u};
+    for (uint32_t i = 0; i < 2 && !demo.ownRetaken; ++i) {
+        const uint32_t at = (demo.pspWord + i) & (sim::MemorySize - 1);
         if (m.memory[at] != demo.before[at] && !sim::InWindow(ownWindow, at) &&
             !sim::InWindow(KeyboardBuffer, at))
-            Fail("exit code " + std::to_string(code) + " left the PSP's environment word changed at " + Hex(at) + ": " + Hex(demo.before[at]) + " to " + Hex(m.memory[at]));
+            Fail(demo.Exit() + " left the PSP's environment word changed at " + Hex(at) + ": " +
+                 Hex(demo.before[at]) + " to " + Hex(m.memory[at]));
     }
-    // The vectors hooked while the program runs, the PSP word while the
-    // shell runs, and DOS's headers change under an environment block laid
-    // over them.
-    bool ownShared = Overlap(demo.ownRange, Range{0, 0x400}) || Overlap(demo.ownRange, Range{pspWord, 2}) ||
+}
+
+// Every block DOS granted is given back, but for one DOS refused to take
+// (seed demo_free_refused) and the program's own environment taken again
+// (ownRetaken; seeds swap_xms, swap_temp_then_tmp).
+void CheckBlocksGivenBack(const Demo& demo) {
+    const sim::Machine& m = sim::M();
+    for (const sim::Allocation& block : m.allocations) {
+        const bool asked = std::find(m.releases.begin(), m.releases.end(), block.segment) != m.releases.end();
+        if (!block.released && !((demo.plan.flags & FlagFailFree) && asked) &&
+            !(demo.ownRetaken && block.segment == demo.ownAfter))
+            Fail(demo.Exit() + " kept the block at " + Hex(block.segment));
+    }
+}
+
+// /? writes the usage text and nothing else, and runs no shell.  True when
+// the run was one of /?.
+bool CheckUsage(const Demo& demo) {
+    if (demo.varName != "/?") return false;
+    const std::string& out = sim::M().standardOutput;
+    const std::string usage = UsageText;
+    if (demo.execs || (demo.code == ExitDone ? out != usage : usage.compare(0, out.size(), out) != 0))
+        Fail("/? wrote \"" + Escape(out.substr(0, 160)) + "\", not the usage text alone");
+    return true;
+}
+
+// The program's own block afterwards is as it was, or as SetEnvVar leaves
+// it; a block the program does not own, and a name holding "=", leave it
+// as it was.  Not judged: a block that shares bytes with what changes
+// under it (ownShared: the vectors hooked while the program runs, the PSP
+// word while the shell runs, the keyboard buffer, DOS's headers, a block
+// DOS granted; seeds demo_environment_over_bios_data,
+// demo_psp_word_in_own_environment, demo_own_environment_over_dos_header),
+// and one given back and taken again elsewhere, whose old place is DOS's
+// (no seed needs it now).
+void CheckOwnEnvironment(const Demo& demo) {
+    if (demo.own == 0 || (demo.ownRetaken && demo.ownAfter != demo.own)) return;
+    const sim::Machine& m = sim::M();
+    bool ownShared = Overlap(demo.ownRange, Range{0, 0x400}) ||
+                     Overlap(demo.ownRange, Range{demo.pspWord, 2}) ||
                      Overlap(demo.ownRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
     for (uint32_t at : m.dosWrites) ownShared |= Overlap(demo.ownRange, Range{at, 1});
-    for (const sim::Allocation& block : m.allocations) {
-        bool asked = std::find(m.releases.begin(), m.releases.end(), block.segment) != m.releases.end();
-        if (!block.released && !((plan.flags & FlagFailFree) && asked) &&
-            !(ownRetaken && block.segment == ownAfter))
-            Fail("exit code " + std::to_string(code) + " kept the block at " + Hex(block.segment));
+    for (const sim::Allocation& block : m.allocations)
         ownShared |= Overlap(Range{sim::Linear(block.segment, 0), static_cast<uint32_t>(block.paragraphs) << 4},
                              demo.ownRange);
-    }
-
-    CheckMedia(demo.swapBefore, code);
-    if (varName == "/?") {
-        const std::string usage = UsageText;
-        if (!demo.execs && (code == ExitDone ? m.standardOutput == usage
-                                      : usage.compare(0, m.standardOutput.size(), m.standardOutput) == 0))
-            return;
-        Fail("/? wrote \"" + Escape(m.standardOutput.substr(0, 160)) + "\", not the usage text alone");
-    }
-    if (varName.empty() || ownShared || (ownRetaken && ownAfter != demo.own)) return;
+    if (ownShared) return;
     EnvImage expected = demo.ownBefore;
-    ModelSet(expected, varName, varValue);
+    if (demo.owned && demo.varName.find('=') == std::string::npos)
+        ModelSet(expected, demo.varName, demo.varValue);
     const EnvImage after = ReadEnvImage(demo.own);
     // The block as far as the edits reach; what lies behind it is others' memory.
     const auto same = [&](const EnvImage& a, const EnvImage& b) {
         return std::equal(a.bytes.begin(), a.bytes.begin() + demo.ownRange.length, b.bytes.begin());
     };
     if (!same(after, demo.ownBefore) && !same(after, expected))
-        Fail("the program's own environment is neither as it was nor as SetEnvVar leaves it");
-    if (code == ExitBreak && (m.screen.size() < 4 || m.screen.compare(m.screen.size() - 4, 4, "^C\r\n") != 0))
+        Fail(std::string(demo.owned ? "the program's own environment"
+                                    : "the block the PSP's word names, not the program's,") +
+             " is neither as it was nor as SetEnvVar leaves it");
+}
+
+// Ctrl-Break ends with ^C on the screen, a failed write with the runtime's
+// error report.
+void CheckWayOut(const Demo& demo) {
+    const sim::Machine& m = sim::M();
+    if (demo.code == ExitBreak && (m.screen.size() < 4 || m.screen.compare(m.screen.size() - 4, 4, "^C\r\n") != 0))
         Fail("Ctrl-Break ended the program without ^C");
-    if (code == ExitWriteFailed && m.standardError != "Runtime error 101: disk write error\r\n")
+    if (demo.code == ExitWriteFailed && m.standardError != "Runtime error 101: disk write error\r\n")
         Fail("no runtime error report after a failed write: " + m.standardError);
-    if (code != ExitDone) return;
-    const int16_t shown = demo.execs ? plan.childCode : Context.ComSpecPath.Empty() ? -1 : 8;
+}
+
+// A run that ends with 0 reports the shell's code, then signs off with
+// the program's name.
+void CheckSignOff(const Demo& demo) {
+    const int16_t shown = demo.execs ? demo.plan.childCode : Context.ComSpecPath.Empty() ? -1 : 8;
     std::string signoff = "\r\nShell() returned DOS code " + std::to_string(shown) + "\r\n";
     const ShortString<64> name = PathParts(Context.ProgramPath, PathName);
     signoff += std::string(name.text, name.length) + " v1.00 Written Jan 17 1996\r\n";
-    const std::string& out = m.standardOutput;
+    const std::string& out = sim::M().standardOutput;
     if (out.size() < signoff.size() || out.compare(out.size() - signoff.size(), signoff.size(), signoff) != 0)
         Fail("the run does not end with \"" + signoff + "\"");
+}
+
+}  // namespace
+
+void RunDemoPhase(const Plan& plan, StartState& start) {
+    if (!plan.hasTail) return;
+    LoadStart(plan, start);
+    sim::Machine& m = sim::M();
+    Demo demo{plan, start.memory, m.swap};
+    PrepareRun(plan, start, demo);
+    // The last run of the input: the start state becomes the memory at the
+    // start of this run, which differs from it only in the PSP (the command
+    // tail) and the BIOS data (the keyboard's words).
+    for (const uint32_t at : {sim::Linear(start.psp, 0), sim::Linear(0x40, 0)})
+        for (uint32_t i = 0; i < 0x100; ++i)
+            start.memory[(at + i) & (sim::MemorySize - 1)] = m.memory[(at + i) & (sim::MemorySize - 1)];
+    demo.psp = start.psp;
+    demo.pspWord = sim::Linear(start.psp, PspEnvironmentOffset);
+    demo.pspRange = Range{sim::Linear(start.psp, 0), 0x100};
+    static ProgramView view;
+    SeeAsTheProgram(view);
+    demo.varName = view.name;
+    demo.varValue = view.value;
+    SeeTheOwnEnvironment(view, demo);
+    const std::vector<uint8_t> vectors = VectorTable();
+    const uint16_t shape = m.cursorShape;
+    m.child = [&demo](const sim::ExecCall& call) { return demo.Child(call); };
+
+    m.writeWatch.on = true;
+    m.writeWatch.grantedBlocks = true;
+    m.writeWatch.windows = {sim::Window{0, 0x400}, KeyboardBuffer, sim::Window{demo.pspWord, 2}};
+    if (demo.ownEditable)
+        m.writeWatch.windows.push_back(sim::Window{demo.ownRange.start, demo.ownBefore.capacity});
+    demo.code = RunWholeProgram();
+    m.writeWatch.on = false;
+
+    CheckNoStrayWrites();
+    CheckExitCode(demo);
+    CheckNoForeignBlockReleased(demo);
+    CheckVectors(demo, vectors);
+    CheckCursorShape(demo, shape);
+    CheckPspWord(demo);
+    CheckBlocksGivenBack(demo);
+    CheckMedia(demo.swapBefore, demo.code);
+    if (CheckUsage(demo) || demo.varName.empty()) return;
+    CheckOwnEnvironment(demo);
+    CheckWayOut(demo);
+    if (demo.code == ExitDone) CheckSignOff(demo);
 }

@@ -3,7 +3,7 @@
 // changes nothing): writes stay inside the block's capacity, the block's
 // segment holds what the model holds, and reads
 // stay in the block and its MCB (on a refused damaged block, within the
-// 32 KiB scan bound).
+// 32 KiB scan bound).  Segment 0 is no block at all.
 #include <algorithm>
 
 #include "environment/environment.h"
@@ -20,7 +20,29 @@ EnvString Short(const std::string& text) {
     return s;
 }
 
+// Segment 0 (a PSP word 2Ch of 0) is no block: nothing is read or
+// written, a set with a value finds no room, a deletion has nothing to do.
+void CheckNoEnvironment(const Edit& edit) {
+    sim::Machine& m = sim::M();
+    m.readWatch = sim::AccessWatch{};
+    m.readWatch.on = true;
+    m.writeWatch = sim::AccessWatch{};
+    m.writeWatch.on = true;
+    bool result = true;
+    if (edit.set) result = SetEnvVar(Short(edit.name), Short(edit.value), NoEnvironment);
+    else DeleteEnvVar(Short(edit.name), NoEnvironment);
+    const bool found = !GetEnvVar(Short(edit.name), NoEnvironment).Empty();
+    m.readWatch.on = false;
+    m.writeWatch.on = false;
+    const std::string what = std::string(edit.set ? "SetEnvVar" : "DeleteEnvVar") + " on segment 0";
+    if (m.readWatch.violations) Fail(what + " read memory at " + Hex(m.readWatch.addresses[0]));
+    if (m.writeWatch.violations) Fail(what + " wrote memory at " + Hex(m.writeWatch.addresses[0]));
+    if (result != (!edit.set || edit.value.empty())) Fail(what + " returned " + (result ? "true" : "false"));
+    if (found) Fail("GetEnvVar found a variable in segment 0");
+}
+
 void Check(const Edit& edit, uint16_t segment) {
+    if (segment == NoEnvironment) return CheckNoEnvironment(edit);
     sim::Machine& m = sim::M();
     EnvImage model = ReadEnvImage(segment);
     uint32_t final = 0;

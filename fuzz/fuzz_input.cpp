@@ -84,6 +84,11 @@ Plan ParsePlan(const uint8_t* data, size_t size) {
             std::string value;
             if (!r.Text(name) || !r.Text(value)) break;
             plan.variables.emplace_back(name, value);
+        } else if (tag == 'E') {
+            if (!r.Has(2)) break;
+            plan.environmentWord = static_cast<EnvironmentWord>(r.Byte() % 6);
+            const uint8_t type = r.Byte();
+            plan.damagedType = type == 'M' || type == 'Z' ? 0 : type;
         } else if (tag == 'X') {
             if (!r.Has(3)) break;
             plan.xmsFlags = r.Byte();

@@ -24,6 +24,14 @@
 //   'D' segment:2 n:1 name:n                 DeleteEnvVar
 //   'V' n:1 name:n m:1 value:m               NAME=VALUE put in the program's environment
 //                                            before the run, where the block takes it
+//   'E' mode:1 byte:1                        what the PSP's word 2Ch names, after the
+//                                            records above (mode modulo 6): 0 the block
+//                                            as laid out; 1 that block, its owner the
+//                                            PSP's parent (a loader's copy); 2 the
+//                                            parent's own environment; 3 that block,
+//                                            free; 4 one paragraph into that block,
+//                                            whose first byte, its "header" type, is
+//                                            `byte` (M and Z read as 00h); 5 nothing (0)
 // The swap media (without any: no XMS, and no valid drive):
 //   'X' flags:1 free:2                       an XMS driver (flags 01h) with `free` KB;
 //                                            flags 02h: its moves fail
@@ -83,6 +91,15 @@ struct Edit {
     std::string value;
 };
 
+enum class EnvironmentWord : uint8_t {
+    AsLaidOut,
+    OwnedByTheParent,
+    ParentsOwn,
+    Free,
+    DamagedHeader,
+    Zero,
+};
+
 struct Drive {
     uint8_t drive;  // 0 for A:
     uint8_t flags;
@@ -102,6 +119,8 @@ struct Plan {
     std::vector<Key> keys;
     std::vector<Edit> edits;
     std::vector<std::pair<std::string, std::string>> variables;
+    EnvironmentWord environmentWord = EnvironmentWord::AsLaidOut;
+    uint8_t damagedType = 0;
     uint8_t xmsFlags = 0;
     uint16_t xmsFreeKilobytes = 0;
     std::vector<Drive> drives;

@@ -50,6 +50,13 @@ def variable(name, value):
     return b"V" + bytes([len(name)]) + name + bytes([len(value)]) + value
 
 
+AS_LAID_OUT, OWNED_BY_THE_PARENT, PARENTS_OWN, FREE, DAMAGED_HEADER, NO_ENVIRONMENT = range(6)
+
+
+def environment_word(mode, damaged_type=0):
+    return b"E" + bytes([mode, damaged_type])
+
+
 def xms(flags, kilobytes):
     return b"X" + struct.pack("<BH", flags, kilobytes)
 
@@ -123,42 +130,41 @@ SEEDS = {
     # after 101.
     "chain_no_root_in_101": header(0, first_mcb=0x1000, psp=0x2000) + fill(0x1000, 200 * 16, mcb(b"M", 8, 0))
                             + patch(0x2000, 0x16, b"\x00\x30"),
-    # The program's environment at 000Ah: its MCB's size word lies on the
-    # segment of vector 24h, which reads F0h once the runtime has hooked it
-    # (3840 bytes), and 0 before.  The new entry goes in above 0000:0400h.
+    # The program's environment at 000Ah: its MCB lies on vector 24h, whose
+    # offset the runtime hooks: once hooked, its type byte is no M or Z, and
+    # the block is not the program's to edit.
     "demo_environment_mcb_on_vector_24h": header(LAYOUT) + patch(0x041C, 0x2C, b"\x0A\x00")
                                           + fill(0x000A, 1000, b"Vx=" + b"x" * 96 + b"\0")
                                           + patch(0x000A, 1000, b"\0\x01\0C:\\ARENA.COM\0")
                                           + tail(b" NEW 1") + key(50, ord("a"), 0x1E),
-    # The program's environment at segment 0, over the vector table and the
-    # BIOS data area, its capacity from FFFF:0003h (1104 bytes): the new
+    # The program's environment at segment 1, over the vector table and the
+    # BIOS data area, its header at 0000:0000h (vectors 0 and 1, which
+    # nothing hooks) the program's with 1104 bytes: the new
     # entry lands on the keyboard buffer's head and tail words, both 5050h
     # then, and the keys typed next are stored at 0040:5050h and on.
-    "demo_environment_over_bios_data": header(LAYOUT) + patch(0xFFFF, 3, b"\x45\x00")
-                                       + patch(0x041C, 0x2C, b"\x00\x00") + fill(0x0000, 0x410, b"y")
-                                       + patch(0x0000, 0, b"A=") + patch(0x0000, 0x410, b"\0\0\x01\0C:\\ARENA.COM\0")
+    "demo_environment_over_bios_data": header(LAYOUT) + patch(0x0000, 0, mcb(b"M", 0x041C, 0x45)[:5])
+                                       + patch(0x041C, 0x2C, b"\x01\x00") + fill(0x0001, 0x400, b"y")
+                                       + patch(0x0001, 0, b"A=") + patch(0x0001, 0x400, b"\0\0\x01\0C:\\ARENA.COM\0")
                                        + tail(b" ABCDEFGH PPPP0123456789") + key(20, ord("a"), 0x1E)
                                        + key(40, ord("b"), 0x30) + key(60, ord("c"), 0x2E),
-    # Both the master environment and the program's at segment 0.
-    "demo_two_environments_at_0": header(LAYOUT) + patch(0xFFFF, 3, b"\x45\x00")
-                                  + patch(0x041C, 0x2C, b"\x00\x00") + patch(0x0355, 0x2C, b"\x00\x00")
-                                  + fill(0x0000, 0x410, b"z") + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
-                                  + patch(0x0000, 0x410, b"\0\0\x01\0C:\\ARENA.COM\0")
+    # Both the master environment and the program's at segment 1.
+    "demo_two_environments_at_1": header(LAYOUT) + patch(0x0000, 0, mcb(b"M", 0x041C, 0x45)[:5])
+                                  + patch(0x041C, 0x2C, b"\x01\x00") + patch(0x0355, 0x2C, b"\x01\x00")
+                                  + fill(0x0001, 0x400, b"z") + patch(0x0001, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
+                                  + patch(0x0001, 0x400, b"\0\0\x01\0C:\\ARENA.COM\0")
                                   + tail(b" ABCDEFGH PPPP") + key(20, ord("a"), 0x1E) + key(40, 0, 0x3B),
-    # The PSP at 0040h, its environment word at 0000:042Ch inside the
-    # program's environment at segment 0: the shell points the word at
-    # the copy after the copy is taken.
-    "demo_psp_word_in_own_environment": header(LAYOUT, psp=0x0040) + patch(0xFFFF, 3, b"\x45\x00")
-                                        + fill(0x0000, 0x42C, b"y")
-                                        + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
-                                        + patch(0x0040, 0x2C, b"\0\0\x01\0C:\\ARENA.COM\0") + tail(b" B 1"),
-    # The same PSP, its word the final zero of the program's block, with
-    # more text behind it: once the word names the copy, the block now
-    # runs on past the copy's size.
-    "demo_psp_word_ends_own_environment": header(LAYOUT, psp=0x0040) + patch(0xFFFF, 3, b"\x45\x00")
-                                          + fill(0x0000, 0x62C, b"y")
-                                          + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
-                                          + patch(0x0040, 0x2C, b"\0\0\x01\0C:\\ARENA.COM\0") + tail(b" B"),
+    # The PSP at 0040h, its environment word 0001h at 0000:042Ch inside the
+    # program's environment at segment 1, the last character of a string:
+    # the shell points the word at the copy after the copy is taken.
+    "demo_psp_word_in_own_environment": header(LAYOUT, psp=0x0040) + patch(0x0000, 0, mcb(b"M", 0x0040, 0x45)[:5])
+                                        + fill(0x0001, 0x41C, b"y")
+                                        + patch(0x0001, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
+                                        + patch(0x0040, 0x2C, b"\x01\0\0\x01\0C:\\ARENA.COM\0") + tail(b" B 1"),
+    # The same PSP with its word 0: no environment, though the vector table
+    # holds what would read as strings and a trailer.
+    "demo_no_environment_psp_on_bios_data": header(LAYOUT, psp=0x0040) + fill(0x0000, 0x42C, b"y")
+                                            + patch(0x0000, 0, b"COMSPEC=C:\\COMMAND.COM\0A=")
+                                            + patch(0x0040, 0x2C, b"\0\0\x01\0C:\\ARENA.COM\0") + tail(b" B"),
     # The arena starts on the vector table: a free block of 8 paragraphs at
     # 0030h, where DOS grants the copy (last fit, from its top) and splits
     # the block, and one of DOS's up to the classic first MCB.  The other
@@ -202,6 +208,35 @@ SEEDS = {
     "swap_long_directories": header(LAYOUT) + roomy_environment() + variable(b"TMP", b"C:\\" + b"T" * 62 + b"\\")
                              + drive(b"C", CURRENT, b"L" * 63) + directory(b"C:\\" + b"T" * 62)
                              + tail(b" X 1"),
+    # What a loader may leave in the PSP's word 2Ch: no environment, a
+    # block of its own (a copy, or its own environment), a free block, a
+    # damaged header.  The program writes none of them and gives none back,
+    # with the rest swapped out or not.
+    "demo_no_environment": header(LAYOUT) + environment_word(NO_ENVIRONMENT) + tail(b" NAME x")
+                           + set_var(0, b"A", b"1"),
+    "demo_block_of_the_parent": header(LAYOUT) + environment_word(OWNED_BY_THE_PARENT) + tail(b" PATH x"),
+    "demo_parents_own_environment": header(LAYOUT) + environment_word(PARENTS_OWN) + tail(b" PATH"),
+    "demo_free_block_named": header(LAYOUT) + environment_word(FREE) + tail(b" NAME x"),
+    "demo_damaged_header_named": header(LAYOUT) + environment_word(DAMAGED_HEADER, 0x51) + tail(b" NAME x"),
+    "swap_no_environment": header(LAYOUT) + environment_word(NO_ENVIRONMENT) + xms(XMS_PRESENT, 64)
+                           + tail(b" NAME x"),
+    # Segment 0's "header" at FFFF:0000h reads M, owned by the program,
+    # with 4 paragraphs: still no block.
+    "swap_no_environment_header_at_ffff": header(LAYOUT) + environment_word(NO_ENVIRONMENT)
+                                          + patch(0xFFFF, 0, b"M\x1C\x04\x04\x00") + xms(XMS_PRESENT, 64)
+                                          + tail(b" NAME x"),
+    "swap_block_of_the_parent": header(LAYOUT) + environment_word(OWNED_BY_THE_PARENT) + xms(XMS_PRESENT, 64)
+                                + tail(b" NOPE"),
+    "swap_parents_own_environment": header(LAYOUT) + environment_word(PARENTS_OWN) + drive(b"C", CURRENT)
+                                    + tail(b" NOPE"),
+    "swap_free_block_named": header(LAYOUT) + environment_word(FREE) + xms(XMS_PRESENT, 64) + tail(b" NOPE"),
+    # The word names 0418h: its "header" at 0417h is the environment's
+    # first paragraph, given the type 00h and a size of 2 paragraphs.
+    "swap_damaged_header_named": header(LAYOUT) + patch(0x0417, 3, b"\x02\x00")
+                                 + environment_word(DAMAGED_HEADER, 0) + xms(XMS_PRESENT, 64) + tail(b" NOPE"),
+    # SET's habit: NAME=x y sets nothing.
+    "demo_name_holding_equals": header(LAYOUT) + roomy_environment() + variable(b"PATH", b"x=1")
+                                + tail(b" PATH=x y"),
     "usage": header(LAYOUT) + tail(b" /?"),
     "usage_write_fault": header(LAYOUT | DEVICE | WRITE_FAULT, fault_after=100) + tail(b" /? more"),
     "wait_carry": header(LAYOUT | WAIT_CARRY) + tail(b" X 1") + key(10, ord("x"), 0x2D) + key(300, 13, 0x1C),

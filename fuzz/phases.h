@@ -11,6 +11,10 @@
 struct StartState {
     std::vector<uint8_t> memory;
     uint16_t psp;
+    // The machine's memory is the start state but for the vector table,
+    // the BIOS data segment (0040:0000h to FFFFh, wherever the keyboard's
+    // words send the keys) and the PSP: the next load restores only those.
+    mutable bool machineNearlyStart = false;
 };
 
 void BuildStart(const Plan& plan, StartState& start);
@@ -40,9 +44,14 @@ std::string Hex(uint32_t value);
 // Control and non-ASCII bytes as \xHH.
 std::string Escape(const std::string& bytes);
 
+// The machine's memory into `to`; a vector's own copy goes through the
+// sanitizer's slow memmove.
+void CopyMemory(std::vector<uint8_t>& to);
+
 // The vector table, 0000:0000 to 0000:03FFh.
 std::vector<uint8_t> VectorTable();
 
 void RunChainPhase(const Plan& plan, const StartState& start);
 void RunEditPhase(const Plan& plan, const StartState& start);
-void RunDemoPhase(const Plan& plan, const StartState& start);
+// The last run: it takes the start state for its own.
+void RunDemoPhase(const Plan& plan, StartState& start);

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "arena/mcb.h"
 #include "front/front.h"
 #include "fuzz/env_model.h"
 #include "fuzz/phases.h"
@@ -31,20 +33,48 @@ void BuildStart(const Plan& plan, StartState& start) {
     }
     if (plan.firstMcb) sim::SetFirstMcb(plan.firstMcb);
     if (plan.psp) PrefixSeg = plan.psp;
-    if (!plan.variables.empty()) {
-        const uint16_t own = PeekWord(PrefixSeg, PspEnvironmentOffset);
+    const uint16_t own = PeekWord(PrefixSeg, PspEnvironmentOffset);
+    if (!plan.variables.empty() && own != 0) {
         EnvImage image = ReadEnvImage(own);
         for (const auto& variable : plan.variables) ModelSet(image, variable.first, variable.second);
         WriteEnvImage(own, image);
     }
-    start.memory = m.memory;
+    // A loader may name another block in the word, or none.
+    const uint16_t mcb = static_cast<uint16_t>(own - 1);
+    switch (plan.environmentWord) {
+    case EnvironmentWord::AsLaidOut: break;
+    case EnvironmentWord::OwnedByTheParent:
+        PokeWord(mcb, McbOwnerOffset, PeekWord(PrefixSeg, PspParentOffset));
+        break;
+    case EnvironmentWord::ParentsOwn:
+        PokeWord(PrefixSeg, PspEnvironmentOffset,
+                 PeekWord(PeekWord(PrefixSeg, PspParentOffset), PspEnvironmentOffset));
+        break;
+    case EnvironmentWord::Free: PokeWord(mcb, McbOwnerOffset, 0); break;
+    case EnvironmentWord::DamagedHeader:
+        PokeByte(own, McbTypeOffset, plan.damagedType);
+        PokeWord(PrefixSeg, PspEnvironmentOffset, static_cast<uint16_t>(own + 1));
+        break;
+    case EnvironmentWord::Zero: PokeWord(PrefixSeg, PspEnvironmentOffset, 0); break;
+    }
+    CopyMemory(start.memory);
+    start.machineNearlyStart = true;
     start.psp = PrefixSeg;
 }
 
 void LoadStart(const Plan& plan, const StartState& start) {
-    sim::Reset();
+    if (start.machineNearlyStart) {
+        sim::Reset(sim::M().memory.data());
+        std::vector<uint8_t>& memory = sim::M().memory;
+        std::memcpy(memory.data(), start.memory.data(), 0x10400);
+        const uint32_t psp = sim::Linear(start.psp, 0);
+        for (uint32_t i = 0; i < 0x100; ++i)
+            memory[(psp + i) & (sim::MemorySize - 1)] = start.memory[(psp + i) & (sim::MemorySize - 1)];
+    } else {
+        sim::Reset(start.memory.data());
+    }
+    start.machineNearlyStart = false;
     sim::Machine& m = sim::M();
-    m.memory = start.memory;
     PrefixSeg = start.psp;
     sim::InitBiosKeyboard();
     m.standardOutputIsDevice = plan.flags & FlagDevice;
@@ -129,6 +159,11 @@ std::string Escape(const std::string& bytes) {
         out += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : std::string(hex);
     }
     return out;
+}
+
+void CopyMemory(std::vector<uint8_t>& to) {
+    to.resize(sim::MemorySize);
+    std::memcpy(to.data(), sim::M().memory.data(), sim::MemorySize);
 }
 
 std::vector<uint8_t> VectorTable() {

@@ -68,7 +68,9 @@ int16_t Shell(const EnvString& prompt) {
     }
 
     PushExitHook(ExitStep::EnvironmentCopy, ReleaseCopyOnExit);
-    MoveBytes(Context.CurrentEnvSeg, 0, CopySegment, 0, copyLength);
+    // Without an environment the copy starts empty: two zero bytes.
+    if (Context.CurrentEnvSeg == NoEnvironment) PokeWord(CopySegment, 0, 0);
+    else MoveBytes(Context.CurrentEnvSeg, 0, CopySegment, 0, copyLength);
     // DOS hands the child the block named by the PSP's environment word.
     PointPspAt(CopySegment);
     if (!SetEnvVar(promptName, shellPrompt, CopySegment)) {

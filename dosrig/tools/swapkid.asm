@@ -1,18 +1,23 @@
 ; SWAPKID.COM: a stand-in command interpreter for ARENA's swapped-out runs.
 ; It writes KID.TXT beside itself (in the directory of the path in its
-; environment's trailer), three lines:
+; environment's trailer), five lines:
 ;
 ;   FREE hhhh    the largest free block in paragraphs, its own block shrunk
 ;   STACK hhhh   bytes of its parent's resident stack in use: counted down
 ;                from the end of the parent's block (or from its environment
 ;                when that lies inside it) to the first run of 8 fill bytes
 ;                (A5h) left by the parent
+;   XMS hhhh     the free XMS memory in KB (XMS function 08h), or NONE
+;                without an XMS driver
+;   FCB hh...    the 12 bytes of its first FCB (PSP 5Ch) in hex
 ;   FILE name    the first file in the directory that TEMP names, or "-"
 ;
 ; The variable KID chooses what else it does: CORRUPT flips the byte at
-; offset 800h of that file; SWAP exchanges the first two unequal words
-; from offset 800h on, so that every byte stays but two move; RDONLY makes
-; the file read-only (INT 21h AX=4301h); WAIT writes "KID WAITS" and CR LF
+; offset 800h of that file; LAST flips its last byte; SWAP exchanges the
+; first two unequal words from offset 800h on, so that every byte stays
+; but two move; RDONLY makes the file read-only (INT 21h AX=4301h); RDBAD
+; flips the byte at 800h and makes the file read-only; DELETE deletes it;
+; WAIT writes "KID WAITS" and CR LF
 ; to standard output and waits for a key (INT 16h); TSR sets the cursor
 ; shape to 0D0Eh and stays resident (INT 21h AH=31h) with its PSP and
 ; code.  Exit code 0; 1 when something fails.
@@ -26,6 +31,13 @@
         call    parent_stack
         mov     di,stack_digits
         call    hex_word
+        call    xms_free
+        mov     si,5Ch                  ; the first FCB
+        mov     di,fcb_digits
+        mov     cx,12
+.fcb:   lodsb
+        call    hex_byte
+        loop    .fcb
         call    temp_file
         call    write_report
         mov     si,kid_name
@@ -39,6 +51,12 @@
         je      .swap
         cmp     dword [es:di],'RDON'
         je      .read_only
+        cmp     dword [es:di],'RDBA'
+        je      .damaged_read_only
+        cmp     dword [es:di],'LAST'
+        je      .last
+        cmp     dword [es:di],'DELE'
+        je      .delete
         cmp     dword [es:di],'WAIT'
         jne     done
         push    cs
@@ -55,6 +73,18 @@
         jmp     done
 .swap:  call    swap_words
         jmp     done
+.last:  call    corrupt_last
+        jmp     done
+.delete:
+        push    cs
+        pop     es
+        mov     dx,path
+        mov     ah,41h
+        int     21h
+        jc      fail
+        jmp     done
+.damaged_read_only:
+        call    corrupt
 .read_only:
         push    cs
         pop     es
@@ -70,6 +100,26 @@ stay:   mov     cx,0D0Eh
         mov     dx,(stack_top - $$ + 100h + 15) / 16
         mov     ax,3100h
         int     21h
+
+; The free XMS memory at xms_digits, when there is an XMS driver.
+xms_free:
+        mov     ax,4300h
+        int     2Fh
+        cmp     al,80h
+        jne     .none
+        mov     ax,4310h
+        int     2Fh
+        mov     [xms_entry],bx
+        mov     [xms_entry+2],es
+        push    cs
+        pop     es
+        mov     ah,08h
+        xor     bl,bl
+        call    far [xms_entry]
+        mov     ax,dx
+        mov     di,xms_digits
+        call    hex_word
+.none:  ret
 
 ; AX = bytes in use at the top of the parent's block, down to 8 fill bytes.
 parent_stack:
@@ -207,6 +257,35 @@ seek_dx:
         jc      fail
         ret
 
+; Flips the last byte of the file at path.
+corrupt_last:
+        push    cs
+        pop     es
+        mov     dx,path
+        mov     ax,3D02h
+        int     21h
+        jc      fail
+        mov     bx,ax
+        call    seek_last
+        mov     dx,byte_buffer
+        mov     cx,1
+        mov     ah,3Fh
+        int     21h
+        jc      fail
+        not     byte [byte_buffer]
+        call    seek_last
+        mov     dx,byte_buffer
+        mov     cx,1
+        call    write
+        jmp     close
+seek_last:
+        mov     ax,4202h                ; one byte before the end
+        mov     cx,0FFFFh
+        mov     dx,cx
+        int     21h
+        jc      fail
+        ret
+
 ; Exchanges the first two unequal words of the file at path, looking from
 ; offset 800h on in steps of a word.
 swap_words:
@@ -241,12 +320,16 @@ swap_words:
         call    write
         jmp     close
 
+xms_entry:      dd      0
 kid_name:       db      'KID=',0
 temp_name:      db      'TEMP=',0
 out_name:       db      'KID.TXT',0
 report:         db      'FREE '
 free_digits:    db      '0000',13,10,'STACK '
-stack_digits:   db      '0000',13,10,'FILE '
+stack_digits:   db      '0000',13,10,'XMS '
+xms_digits:     db      'NONE',13,10,'FCB '
+fcb_digits:     times   24 db '0'
+                db      13,10,'FILE '
 file_text:      db      '-',13,10
                 times   12 db 0
 report_end:     dw      file_text + 3

@@ -90,8 +90,9 @@ bool DosAllocateParas(uint16_t paragraphs, uint16_t& segment, uint16_t& largest)
 bool DosFree(uint16_t segment) {
     sim::DosAtWork busy;
     M().releases.push_back(segment);
-    if (M().failFree) return false;
     uint16_t mcb = static_cast<uint16_t>(segment - 1);
+    M().releaseCalls.push_back(sim::ReleaseCall{segment, PeekByte(mcb, 0), PeekWord(mcb, 1)});
+    if (M().failFree) return false;
     if (!IsHeader(mcb)) return false;
     PokeWord(mcb, McbOwnerOffset, McbOwnerFree);
     for (sim::Allocation& block : M().allocations)

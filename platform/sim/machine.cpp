@@ -16,21 +16,25 @@ Machine& M() {
 
 // In place: the 1 MiB of memory and the other buffers are kept and
 // overwritten, not allocated anew, so a run of many machines stays cheap.
-void Reset() {
+void Reset() { Reset(nullptr); }
+
+void Reset(const uint8_t* from) {
     static const Machine blank = [] {
         Machine empty;
         std::vector<uint8_t>().swap(empty.memory);
         return empty;
     }();
+    const bool keep = TheMachine && from == TheMachine->memory.data();
     if (!TheMachine) {
         TheMachine = new Machine();
     } else {
         std::vector<uint8_t> memory;
         memory.swap(TheMachine->memory);
         *TheMachine = blank;
-        std::memset(memory.data(), 0, memory.size());
+        if (!from) std::memset(memory.data(), 0, memory.size());
         TheMachine->memory.swap(memory);
     }
+    if (from && !keep) std::memcpy(TheMachine->memory.data(), from, MemorySize);
     InitBiosKeyboard();
 }
 

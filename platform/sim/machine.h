@@ -95,6 +95,14 @@ struct AccessWatch {
     std::vector<uint32_t> addresses;
 };
 
+// A release asked for: the segment, and the type byte and owner of the
+// header DOS found below it at the call.
+struct ReleaseCall {
+    uint16_t segment;
+    uint8_t type;
+    uint16_t owner;
+};
+
 // A block DOS granted: its segment, its size in paragraphs, and whether
 // DOS has taken it back.
 struct Allocation {
@@ -158,6 +166,7 @@ struct Machine {
     // Every block DOS granted and every release asked for, in order.
     std::vector<Allocation> allocations;
     std::vector<uint16_t> releases;
+    std::vector<ReleaseCall> releaseCalls;
 
     // INT 21h AX=5800h/5801h; every setting made, in order.
     uint16_t allocationStrategy = 0;
@@ -179,6 +188,9 @@ bool InWindow(const Window& window, uint32_t linear);
 
 Machine& M();
 void Reset();  // a fresh machine; also resets the runtime's module state
+// The same with its 1 MiB of memory copied from `memory` instead of
+// zeroed, or kept as it is when `memory` is the machine's own.
+void Reset(const uint8_t* memory);
 
 uint32_t Linear(uint16_t segment, uint16_t offset);  // with the 20-bit wrap
 

@@ -6,12 +6,14 @@ using sim::M;
 
 namespace {
 
-void Watch(sim::AccessWatch& watch, uint32_t linear) {
-    if (!watch.on || M().dosAtWork != 0) return;
+// Every access of the program's goes through here: the machine is looked
+// up once, and the windows only while a watch is on.
+void Watch(sim::Machine& m, sim::AccessWatch& watch, uint32_t linear) {
+    if (!watch.on || m.dosAtWork != 0) return;
     for (const sim::Window& window : watch.windows)
         if (sim::InWindow(window, linear)) return;
     if (watch.grantedBlocks)
-        for (const sim::Allocation& block : M().allocations)
+        for (const sim::Allocation& block : m.allocations)
             if (!block.released &&
                 sim::InWindow(sim::Window{sim::Linear(block.segment, 0),
                                           static_cast<uint32_t>(block.paragraphs) << 4},
@@ -24,9 +26,10 @@ void Watch(sim::AccessWatch& watch, uint32_t linear) {
 }  // namespace
 
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-    uint32_t linear = Linear(segment, offset);
-    Watch(M().readWatch, linear);
-    return M().memory[linear];
+    sim::Machine& m = M();
+    const uint32_t linear = Linear(segment, offset);
+    if (m.readWatch.on) Watch(m, m.readWatch, linear);
+    return m.memory[linear];
 }
 
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
@@ -35,10 +38,11 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
 }
 
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-    uint32_t linear = Linear(segment, offset);
-    Watch(M().writeWatch, linear);
-    if (M().dosAtWork != 0) M().dosWrites.push_back(linear);
-    M().memory[linear] = value;
+    sim::Machine& m = M();
+    const uint32_t linear = Linear(segment, offset);
+    if (m.writeWatch.on) Watch(m, m.writeWatch, linear);
+    if (m.dosAtWork != 0) m.dosWrites.push_back(linear);
+    m.memory[linear] = value;
 }
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {

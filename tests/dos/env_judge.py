@@ -26,6 +26,8 @@ CYCLE = b"\\|/-\\|-"
 # then the wait has emptied the keyboard buffer, and a key typed stays.
 TURNING = (PROMPT + CYCLE[:3]).decode("cp437")
 NO_ROOM = b"\n\r\x07*** Insufficient environment space!"
+# A name holding "=" sets nothing: no variable name holds one.
+NAME_EQUALS = b"\n\r\x07*** A variable name cannot hold \"=\"!"
 BANNER = b"".join(line + b"\r\n" for line in [
     b"\xc9\xcd\xcd\xb5 DOS Shell \xc6" + b"\xcd" * 53 + b"\xbb",
     b"\xba" + b" " * 68 + b"\xba",
@@ -204,7 +206,10 @@ class Expected:
         self.master_segment, self.master, master_used = master_environment(dump, psp)
         self.before = list(before)
         self.room = own_capacity(dump, psp, current)
-        self.after, self.changed = edited(self.before, name, new_value, self.room)
+        if b"=" in name:
+            self.after, self.changed = list(self.before), False
+        else:
+            self.after, self.changed = edited(self.before, name, new_value, self.room)
         self.lines = judge.heading(dump, judge.ENVIRONMENT_TITLE, psp, current)
         self.lines += [b"The master (root) Memory Control Block is at %04X:%04X." % self.root,
                        b"The root environment is at %04X:0000 and its maximum size is %d bytes."
@@ -215,7 +220,7 @@ class Expected:
                        b"Master  : " + name + b"=\"" + value(self.master, name) + b"\"",
                        b"Current : " + name + b"=\"" + value(self.before, name) + b"\""]
         if not self.changed:
-            self.lines.append(NO_ROOM)
+            self.lines.append(NAME_EQUALS if b"=" in name else NO_ROOM)
         self.lines.append(b"After   : " + name + b"=\"" + value(self.after, name) + b"\"")
 
     def report(self):

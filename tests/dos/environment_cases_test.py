@@ -2,8 +2,9 @@
 QEMU and on DOSBox-X, one boot each, every run judged against a memory dump of the same
 boot: a variable in neither environment, a single argument (delete), a
 lower-case name beside the upper-case one, a value over 127 characters,
-no room in the program's own block, a run from a secondary shell (its own
-environment is then no copy of the master), no COMSPEC in the master
+no room in the program's own block, a name holding "=" (NAME=x y), a run
+from a secondary shell (its own environment is then no copy of the
+master), no COMSPEC in the master
 environment, and (FreeDOS) output redirected to a file while Enter comes
 from QEMU's keyboard.  On the DOSBoxes every run's output goes to a file.
 
@@ -66,6 +67,9 @@ def cases(comspec, redirected_run):
         Case("LOWER", "name lower case"),
         Case("LONG", "PATH C:\\NEW", setup=["SET PATH=" + LONG_PATH], cleanup=["SET PATH="]),
         Case("NOROOM", "ROOMY " + LONG_VALUE),
+        # SET's habit: NAME=x y.  NAME holds x=1, which the entry NAME=x=1
+        # shows; the name NAME=x would find it.
+        Case("EQUALS", "NAME=x y", setup=["SET NAME=x=1"], cleanup=["SET NAME=old value"]),
         Case("CHILD", "LOCAL changed", secondary=["SET LOCAL=only here"]),
     ]
     if redirected_run:
@@ -179,6 +183,14 @@ class CasesOnDos:
         self.assertIn(b"Current : ROOMY=\"\"\r\n\n\r\x07*** Insufficient environment space!\r\n"
                       b"After   : ROOMY=\"\"\r\n", result.report)
         self.assertNotIn(b"ROOMY", result.env)
+
+    def test_a_name_holding_equals_is_refused_and_the_shell_gets_no_entry_under_it(self):
+        result = self.result("EQUALS")
+        self.assertFalse(result.expected.changed)
+        self.assertIn(b"Current : NAME=x=\"1\"\r\n" + env_judge.NAME_EQUALS
+                      + b"\r\nAfter   : NAME=x=\"1\"\r\n", result.report)
+        names = [entry for entry in env_judge.list_strings(result.env) if entry.startswith(b"NAME")]
+        self.assertEqual(names, [b"NAME=x=1"])
 
     def test_from_a_secondary_shell_the_master_and_the_own_environment_differ(self):
         result = self.result("CHILD")

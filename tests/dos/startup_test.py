@@ -6,13 +6,16 @@ The processor: DOSBox-X emulates an 8086, an 80186 and a 286 ([cpu]
 cputype); ARENA must refuse there in both modes with exit code 86, and
 run as before on a 386 and a 486.  Memory: SQUEEZE.COM leaves ARENA a
 block too small for it (and, as a check of the helper itself, one that
-is large enough), on DOSBox, FreeDOS and DOSBox-X.
+is large enough), then one of exactly the size ARENA keeps, which it
+takes, and one paragraph less, which it refuses, on DOSBox, FreeDOS and
+DOSBox-X.
 
 In each session STDERR.COM sends ARENA's standard error to a file, and
 SCREEN.COM saves the text screen after a run whose output went to a file:
 the message stands there, after a CLS, on the first line.
 """
 
+import re
 import unittest
 
 from dosrig import rig
@@ -120,6 +123,16 @@ class TooLittleMemoryCase(RefusalCheck):
         lines += ["%s\\SQUEEZE.COM %X %s\\ARENA.COM >OUT4.TXT" % (d, ENOUGH, d)]
         lines += rig.exit_code_lines("RC4.TXT")
         cls.files = rig.run(cls.system, lines, files).files
+        # A block of exactly the paragraphs ARENA keeps, and one less: ENOUGH
+        # less what ARENA gave back of its block in run 4 (the free block
+        # behind its own, with that block's header).
+        cls.exact = ENOUGH - 1 - free_behind_own_block(cls.files["OUT4.TXT"])
+        lines = []
+        for n, leave in ((5, cls.exact), (6, cls.exact - 1)):
+            lines.append("%s\\STDERR.COM %s\\ERR%d.TXT %s\\SQUEEZE.COM %X %s\\ARENA.COM >OUT%d.TXT"
+                         % (d, d, n, d, leave, d, n))
+            lines += rig.exit_code_lines("RC%d.TXT" % n)
+        cls.edge = rig.run(cls.system, lines, files).files
 
     def test_too_small_a_block_is_refused_with_8_on_standard_error(self):
         self.assertRefused(self.files, NO_MEMORY, 8)
@@ -130,6 +143,27 @@ class TooLittleMemoryCase(RefusalCheck):
     def test_a_block_large_enough_runs_the_report(self):
         self.assertEqual(rig.exit_code(self.files, "RC4.TXT"), 0)
         self.assertTrue(self.files["OUT4.TXT"].endswith(SIGN_OFF))
+
+    def test_a_block_of_exactly_the_size_needed_runs_and_one_paragraph_less_is_refused(self):
+        self.assertEqual(rig.exit_code(self.edge, "RC5.TXT"), 0)
+        self.assertTrue(self.edge["OUT5.TXT"].endswith(SIGN_OFF))
+        self.assertEqual(self.edge["ERR5.TXT"], b"")
+        # ARENA kept its whole block: nothing free behind it.
+        self.assertEqual(free_behind_own_block(self.edge["OUT5.TXT"]), None)
+        self.assertEqual(rig.exit_code(self.edge, "RC6.TXT"), 8)
+        self.assertEqual(self.edge["ERR6.TXT"], NO_MEMORY)
+
+
+def free_behind_own_block(report):
+    """The paragraphs of the free block right behind ARENA's own block in
+    its chain report REPORT, or None when the block behind is not free."""
+    psp = re.search(rb"Current PSP \(PrefixSeg\) is ([0-9A-F]{4})\r\n", report).group(1)
+    blocks = re.findall(rb"PSP of Owner  : ([0-9A-F]{4}).*?Size of MCB   : ([0-9A-F]{4}) paragraphs",
+                        report, re.S)
+    last = max(n for n, (owner, _) in enumerate(blocks) if owner == psp)
+    if last + 1 == len(blocks) or blocks[last + 1][0] != b"0000":
+        return None
+    return int(blocks[last + 1][1], 16)
 
 
 class DosBoxTooLittleMemory(TooLittleMemoryCase, unittest.TestCase):

@@ -19,6 +19,17 @@ runs:
                   sum of the words would not see it (file sessions)
   6  KID RDONLY   the saved file made read-only by the shell (FreeDOS,
                   which does not delete a read-only file)
+  7  KID LAST     the last byte of the saved file flipped: the check covers
+                  the saved part to its last word (file sessions)
+  8  KID RDBAD    the saved file damaged and made read-only: the way out
+                  clears its attributes and deletes it (FreeDOS)
+  9  KID DELETE   the saved file deleted by the shell: the reload reads
+                  nothing, and ARENA's standard error stays the console
+                  (FreeDOS, where nobody types: reading the console would
+                  wait for ever)
+ 10  ABC.DEF X    ARENA's own first FCB holds a name and an extension (run
+                  from the batch, not under STKPEEK); the shell's is blank
+                  to its last byte
   4  KID TSR      the shell stays resident above the resident part (last:
                   it leaves memory taken)
 
@@ -51,14 +62,22 @@ NO_ROOM = CANNOT + b"the shell left a resident program above it\r\n"
 BAD_SUM = CANNOT + b"the saved part fails its check\r\n"
 CLOSING = b"\r\nShell() returned DOS code 0\r\n"
 SIGN_OFF = b"ARENA v1.00 Written Jan 17 1996\r\n"
-# The runs that end with exit code 250.
-FAILING = (2, 4, 5)
+# The runs that end with exit code 250, with standard error to a file.
+FAILING = (2, 4, 5, 7, 8)
+# The run whose ARENA is started from the batch, not under STKPEEK.
+FCB_RUN = 10
+# What follows ARENA.COM in each run.
+ARGUMENTS = {1: "KID NONE", 2: "KID CORRUPT", 3: "KID NONE", 4: "KID TSR", 5: "KID SWAP",
+             6: "KID RDONLY", 7: "KID LAST", 8: "KID RDBAD", 9: "KID DELETE", 10: "ABC.DEF X"}
 
 
 def report(data):
-    """SWAPKID's report: {"FREE": paragraphs, "STACK": bytes, "FILE": name or None}."""
+    """SWAPKID's report: {"FREE": paragraphs, "STACK": bytes, "XMS": free KB
+    or None, "FCB": 12 bytes, "FILE": name or None}."""
     fields = dict(line.split(b" ", 1) for line in data.split(b"\r\n") if line)
     return {"FREE": int(fields[b"FREE"], 16), "STACK": int(fields[b"STACK"], 16),
+            "XMS": None if fields[b"XMS"] == b"NONE" else int(fields[b"XMS"], 16),
+            "FCB": bytes.fromhex(fields[b"FCB"].decode()),
             "FILE": None if fields[b"FILE"] == b"-" else fields[b"FILE"].decode()}
 
 
@@ -68,6 +87,11 @@ def arena_map():
         return f.read()
 
 
+def map_symbol(pattern):
+    """A value of the linker map: the hex number before PATTERN."""
+    return int(re.search(r"0x([0-9a-f]+) +" + pattern, arena_map()).group(1), 16)
+
+
 resident_end = env_judge.resident_end
 
 
@@ -75,6 +99,11 @@ def resident_stack_bytes():
     """The size of ARENA.COM's resident stack."""
     return int(re.search(r"\n \.resident\.stack\n +0x[0-9a-f]+ +0x([0-9a-f]+) ",
                          arena_map()).group(1), 16)
+
+
+def swap_kilobytes():
+    """The KB of XMS that ARENA's rest takes: __swap_bytes, rounded up."""
+    return (map_symbol(r"__swap_bytes = ") + 1023) // 1024
 
 
 def full_floppy(path):
@@ -168,6 +197,7 @@ class SwapSession(SwapJudge):
     second_disk = None
     second_readonly = False
     runs = ()       # which of the runs above the session makes
+    cursor = None   # a cursor shape set before anything else (CURSOR.COM)
     environment = ENVIRONMENT
     file = True     # the medium of run 1 is a file
 
@@ -179,6 +209,8 @@ class SwapSession(SwapJudge):
         files["ARENA.COM"] = rig.arena_com()
         lines = ["SET PROMPT=$P$G", "MD SWAPDIR", "SET TEMP=%s\\SWAPDIR" % d,
                  "SET COMSPEC=%s\\SWAPKID.COM" % d]
+        if cls.cursor:
+            lines.append("CURSOR %s >NUL" % cls.cursor)
         if cls.system != rig.FREEDOS:
             # Resident before the first count: an Enter every half second.
             files["KEYFEED.COM"] = rig.helper("keyfeed")
@@ -188,8 +220,10 @@ class SwapSession(SwapJudge):
         lines += ["%s\\STKPEEK.COM 100 %s\\SWAPKID.COM" % (d, d), "REN KID.TXT DIRECT.TXT"]
         steps = []
         for n in cls.runs:
-            kid = {1: "NONE", 2: "CORRUPT", 3: "NONE", 4: "TSR", 5: "SWAP", 6: "RDONLY"}[n]
-            arena = "%s\\STKPEEK.COM %X %s\\ARENA.COM KID %s" % (d, resident_end(), d, kid)
+            arena = "%s\\STKPEEK.COM %X %s\\ARENA.COM %s" % (d, resident_end(), d, ARGUMENTS[n])
+            if n == FCB_RUN:
+                # From the batch: STKPEEK would hand ARENA its own FCBs.
+                arena = "%s\\ARENA.COM %s" % (d, ARGUMENTS[n])
             if n in FAILING:
                 arena = "%s\\STDERR.COM %s\\ERR%d.TXT %s" % (d, d, n, arena)
             if cls.system != rig.FREEDOS:
@@ -204,8 +238,9 @@ class SwapSession(SwapJudge):
             if n == 3:
                 lines.append(d)
             lines += rig.exit_code_lines("RC%d.TXT" % n)
-            lines += ["REN KID.TXT KID%d.TXT" % n, "SET TEMP=%s\\SWAPDIR" % d,
-                      "REN STACK.TXT STACK%d.TXT" % n]
+            lines += ["REN KID.TXT KID%d.TXT" % n, "SET TEMP=%s\\SWAPDIR" % d]
+            if n != FCB_RUN:
+                lines.append("REN STACK.TXT STACK%d.TXT" % n)
             lines += cls.state(n)
         lines.append("SET COMSPEC=%s\\COMMAND.COM" % d)
         if cls.system != rig.FREEDOS:
@@ -224,10 +259,17 @@ class SwapSession(SwapJudge):
 
     def test_the_shell_gets_all_but_the_resident_part_and_nothing_is_left(self):
         self.expect_back_whole(1, self.environment)
+        kid = self.kid(1)
+        xms = self.dos.files["XMS0.TXT"].strip()
+        if self.file:
+            self.assertEqual(kid["XMS"], None if xms == b"NONE" else int(xms, 16))
+        else:
+            # While the shell runs, XMS holds the rest.
+            self.assertEqual(kid["XMS"], int(xms, 16) - swap_kilobytes())
         # The exec ran on the resident stack, which kept fill bytes below,
         # also after the reload.
-        self.assertGreater(self.kid(1)["STACK"], 0)
-        self.assertGreaterEqual(self.stack_in_use(1), self.kid(1)["STACK"])
+        self.assertGreater(kid["STACK"], 0)
+        self.assertGreaterEqual(self.stack_in_use(1), kid["STACK"])
         self.assertLess(self.stack_in_use(1), resident_stack_bytes() - 8)
 
     def test_a_resident_program_above_it_ends_arena_with_250(self):
@@ -245,6 +287,34 @@ class SwapSession(SwapJudge):
             self.skipTest("no file in this session")
         self.assertIsNotNone(self.kid(5)["FILE"])
         self.expect_the_way_out(5, BAD_SUM)
+
+    def test_a_saved_part_damaged_in_its_last_byte_ends_arena_with_250(self):
+        if 7 not in self.runs:
+            self.skipTest("no file in this session")
+        self.assertIsNotNone(self.kid(7)["FILE"])
+        self.expect_the_way_out(7, BAD_SUM)
+
+    def test_a_damaged_saved_file_made_read_only_is_deleted_on_the_way_out(self):
+        if 8 not in self.runs:
+            self.skipTest("not in this session")
+        self.assertIsNotNone(self.kid(8)["FILE"])
+        self.expect_the_way_out(8, BAD_SUM)
+
+    def test_a_saved_file_deleted_by_the_shell_ends_arena_with_250(self):
+        if 9 not in self.runs:
+            self.skipTest("not in this session")
+        self.assertIsNotNone(self.kid(9)["FILE"])
+        self.assertEqual(rig.exit_code(self.dos.files, "RC9.TXT"), 250)
+        self.assertTrue(self.outputs[9].endswith(env_judge.BANNER))
+        self.assertEqual(self.environment_word(9), self.own_environment(9))
+        self.expect_nothing_left(9)
+
+    def test_the_shell_gets_a_blank_first_fcb(self):
+        if 10 not in self.runs:
+            self.skipTest("not in this session")
+        # Drive 0 and eleven blanks, as DOS parses an empty command tail.
+        self.assertEqual(self.kid(10)["FCB"], b"\0" + b" " * 11)
+        self.assertEqual(rig.exit_code(self.dos.files, "RC10.TXT"), 0)
 
     def test_a_saved_file_made_read_only_is_deleted_all_the_same(self):
         if 6 not in self.runs:
@@ -274,7 +344,7 @@ class SwapSession(SwapJudge):
 class DosBoxXms(SwapSession, unittest.TestCase):
     system = rig.DOSBOX
     drive = "C:"
-    runs = (1, 4)
+    runs = (1, 10, 4)
     file = False
 
 
@@ -282,7 +352,7 @@ class DosBoxFile(SwapSession, unittest.TestCase):
     system = rig.DOSBOX
     drive = "C:"
     settings = "[dos]\nxms=false\n"
-    runs = (1, 2, 3, 5, 4)
+    runs = (1, 2, 3, 5, 7, 4)
     other_drive = "Z:"  # DOSBox's own drive, where no file can be made
 
 
@@ -303,7 +373,10 @@ class DosBoxXFile(DosBoxFile):
 class FreeDos(SwapSession, unittest.TestCase):
     system = rig.FREEDOS
     drive = "A:"
-    runs = (1, 2, 3, 5, 6, 4)
+    runs = (1, 2, 3, 5, 6, 7, 8, 9, 10, 4)
+    # The way out finds the cursor shape in CX when it gives the file up:
+    # 0001h would make the file read-only, were CX not cleared first.
+    cursor = "0001"
     other_drive = "B:"
     second_disk = staticmethod(full_floppy)
     second_readonly = False

@@ -60,6 +60,7 @@ class UsageCase:
         for code in (b"0", b"7", b"8", b"86", b"101", b"250", b"255"):
             self.assertRegex(self.usage, rb"\r\n +" + code + rb"  \S")
         self.assertIn(b"never in the master", self.usage)
+        self.assertIn(b"NAME cannot hold \"=\"", self.usage)
 
     def test_no_shell_ran_and_every_block_came_back(self):
         self.assertNotIn("ENV.BIN", self.session.files)

@@ -173,4 +173,124 @@ TEST(EnvironmentDemoTest, RedirectedOutputTakesEveryLineControlBytesIncluded) {
     EXPECT_EQ(sim::M().screen.find("Master  : "), std::string::npos);
 }
 
+const char NameEquals[] = "\n\r\a*** A variable name cannot hold \"=\"!\r\n";
+const char NoRoom[] = "\n\r\a*** Insufficient environment space!\r\n";
+
+// ARENA NAME=x y, the SET habit: no name holds "=".  The block is left as
+// it was, even where the name would find an entry (NAME=x=1 is NAME with
+// the value x=1), and the run goes on as after a block without room.
+TEST(EnvironmentDemoTest, ANameHoldingEqualsIsRefusedAndTheBlockStaysAsItWas) {
+    struct Case {
+        const char* tail;
+        std::string lines;  // from "Current" to "After"
+    };
+    const Case cases[] = {
+        {" NAME=x y", "Current : NAME=x=\"1\"\r\n" + std::string(NameEquals) + "After   : NAME=x=\"1\"\r\n"},
+        {" NAME=x", "Current : NAME=x=\"1\"\r\n" + std::string(NameEquals) + "After   : NAME=x=\"1\"\r\n"},
+        {" NAME= y", "Current : NAME==\"\"\r\n" + std::string(NameEquals) + "After   : NAME==\"\"\r\n"},
+        {" =A b", "Current : =A=\"\"\r\n" + std::string(NameEquals) + "After   : =A=\"\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        sim::LayoutOptions o;
+        o.programStrings = {"COMSPEC=C:\\COMMAND.COM", "NAME=x=1", "PATH=C:\\DOS"};
+        o.programEnvironmentParagraphs = 8;  // room for any of these
+        sim::Reset();
+        o.commandTail = c.tail;
+        const sim::Layout layout = sim::BuildDos(o);
+        const std::string before = sim::ReadBytes(layout.programEnvironment, 0, 128);
+        sim::ScheduleKey(1000, '\r', 0x1C);
+        std::vector<std::string> child;
+        sim::M().child = [&child](const sim::ExecCall& call) {
+            child = EnvStrings(call.environmentSegment);
+            return int16_t{0};
+        };
+        EXPECT_EQ(RunProgram(), 0) << c.tail;
+        const std::string& out = sim::M().standardOutput;
+        EXPECT_NE(out.find(c.lines + "\n\rPress Enter"), std::string::npos) << c.tail << "\n" << out;
+        EXPECT_EQ(sim::ReadBytes(layout.programEnvironment, 0, 128), before) << c.tail;
+        EXPECT_EQ(child, (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "NAME=x=1", "PATH=C:\\DOS",
+                                                   "PROMPT=[ARENA] "}))
+            << c.tail;
+        EXPECT_TRUE(EndsWith(out, std::string("\r\nShell() returned DOS code 0\r\n") + SignOff)) << c.tail;
+    }
+}
+
+// A loader may start ARENA with AX=4B01h and then set its PSP's word 2Ch
+// to 0 (no environment), or to a block of its own.  ARENA writes no block
+// it does not own, reads nothing at segment 0 as an environment, and runs
+// the shell all the same.
+TEST(EnvironmentDemoTest, WithoutAnEnvironmentOfItsOwnNothingIsSetAndTheShellRuns) {
+    enum Word { Zero, ParentsBlock, OwnedByTheParent, FreeBlock, DamagedHeader };
+    struct Case {
+        const char* what;
+        Word word;
+        const char* tail;
+        bool refused;  // the no-room line
+    };
+    const Case cases[] = {
+        {"word 0, a set", Zero, " NAME x", true},
+        {"word 0, a deletion", Zero, " PATH", false},
+        {"the parent's own environment, a set", ParentsBlock, " NAME x", true},
+        {"the parent's own environment, a deletion", ParentsBlock, " PATH", true},
+        {"the parent's own environment, nothing to delete", ParentsBlock, " NOPE", false},
+        {"a copy the parent owns", OwnedByTheParent, " NAME x", true},
+        {"a free block", FreeBlock, " NAME x", true},
+        {"a header that is not M or Z", DamagedHeader, " NAME x", true},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        sim::LayoutOptions o;
+        o.commandTail = c.tail;
+        const sim::Layout layout = sim::BuildDos(o);
+        uint16_t named = layout.programEnvironment;
+        const uint16_t mcb = static_cast<uint16_t>(layout.programEnvironment - 1);
+        if (c.word == Zero) named = 0;
+        if (c.word == ParentsBlock) named = layout.shellEnvironment;
+        if (c.word == OwnedByTheParent) PokeWord(mcb, 1, layout.shellPsp);
+        if (c.word == FreeBlock) PokeWord(mcb, 1, 0);
+        if (c.word == DamagedHeader) {
+            // A segment inside the free block, whose paragraph below is no header.
+            named = static_cast<uint16_t>(layout.freeMcb + 0x100);
+            sim::PutMcb(static_cast<uint16_t>(named - 1), 'Q', layout.programPsp, 4);
+            sim::PutEnvironment(named, o.programStrings, o.programPath);
+        }
+        PokeWord(layout.programPsp, PspEnvironmentOffset, named);
+        // What would read as strings at 0000:0000.
+        for (uint16_t i = 0; i < 16; ++i) PokeByte(0, i, static_cast<uint8_t>('A' + i));
+        const std::string before = sim::ReadBytes(0, 0, 0xA000);
+        const std::string blockBefore = sim::ReadBytes(named, 0, 512);
+        sim::ScheduleKey(1000, '\r', 0x1C);
+        std::vector<std::string> child;
+        std::vector<std::string> namedStrings = named ? EnvStrings(named) : std::vector<std::string>{};
+        sim::M().child = [&child](const sim::ExecCall& call) {
+            child = EnvStrings(call.environmentSegment);
+            return int16_t{0};
+        };
+        sim::AccessWatch& reads = sim::M().readWatch;
+        reads.on = true;
+        reads.windows = {{0x10, sim::MemorySize - 0x10}};
+        EXPECT_EQ(RunProgram(), 0) << c.what;
+        reads.on = false;
+        EXPECT_EQ(reads.violations, 0u) << c.what;
+        const std::string& out = sim::M().standardOutput;
+        EXPECT_EQ(out.find(NoRoom) != std::string::npos, c.refused) << c.what << "\n" << out;
+        EXPECT_NE(out.find("Current environment (" + Hex(named) + ") size is " +
+                           std::to_string(named ? 47 : 0) + " bytes.\r\n"),
+                  std::string::npos)
+            << c.what << "\n" << out;
+        // The block the word names is left as it was, and so is the vector table.
+        EXPECT_EQ(sim::ReadBytes(named, 0, 512), blockBefore) << c.what;
+        EXPECT_EQ(sim::ReadBytes(0, 0, 0x400), before.substr(0, 0x400)) << c.what;
+        EXPECT_EQ(PeekWord(layout.programPsp, PspEnvironmentOffset), named) << c.what;
+        // The shell's copy: the strings of the block the word names, and the
+        // PROMPT entry ARENA makes; only that entry without an environment.
+        namedStrings.push_back(named ? "PROMPT=[ARENA] $p$g" : "PROMPT=[ARENA] ");
+        std::vector<std::string> expected;
+        for (const std::string& s : namedStrings)
+            if (s.compare(0, 7, "PROMPT=") != 0 || &s == &namedStrings.back()) expected.push_back(s);
+        EXPECT_EQ(child, expected) << c.what;
+        EXPECT_TRUE(EndsWith(out, std::string("\r\nShell() returned DOS code 0\r\n") + SignOff)) << c.what;
+    }
+}
+
 }  // namespace

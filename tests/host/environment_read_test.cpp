@@ -178,4 +178,39 @@ TEST_F(EnvironmentReadTest, ProcessContextWithoutComspecInTheMaster) {
     EXPECT_EQ(Context.ComSpecPath.length, 0);
 }
 
+// A PSP whose word 2Ch is 0 (a loader may start a program so): segment 0
+// is no environment, and neither the reads nor the edits touch it.
+TEST_F(EnvironmentReadTest, SegmentZeroIsNoEnvironmentAndIsNeverRead) {
+    sim::BuildDos();
+    PokeWord(PrefixSeg, PspEnvironmentOffset, NoEnvironment);
+    // Bytes that would read as strings and a trailer at 0000:0000.
+    PutBytes(0, 0, std::string("COMSPEC=X\0PATH=Y\0\0\x01\0C:\\VECTORS.COM\0", 36));
+    const std::string vectors = sim::ReadBytes(0, 0, 0x400);
+    sim::AccessWatch& reads = sim::M().readWatch;
+    reads.on = true;
+    reads.windows = {{0x10, sim::MemorySize - 0x10}};
+    EXPECT_EQ(EnvUsedSize(NoEnvironment), 0);
+    EXPECT_EQ(EnvMaxSize(NoEnvironment), 0);
+    EXPECT_EQ(Get("COMSPEC", NoEnvironment), "");
+    EXPECT_EQ(Get("PATH", NoEnvironment), "");
+    EXPECT_EQ(Str(ReadProgramPath()), "");
+    EXPECT_FALSE(SetEnvVar(S("NEW"), S("1"), NoEnvironment));
+    EXPECT_FALSE(SetEnvVar(S("PATH"), S("Z"), NoEnvironment));
+    EXPECT_TRUE(SetEnvVar(S("PATH"), S(""), NoEnvironment));  // nothing to delete
+    DeleteEnvVar(S("COMSPEC"), NoEnvironment);
+    InitProcessContext();
+    reads.on = false;
+    EXPECT_EQ(reads.violations, 0u) << std::hex << (reads.addresses.empty() ? 0 : reads.addresses[0]);
+    EXPECT_EQ(sim::ReadBytes(0, 0, 0x400), vectors);
+    EXPECT_EQ(Context.CurrentEnvSeg, NoEnvironment);
+    // No trailer to name the program: it goes by its own name.
+    EXPECT_EQ(Str(Context.ProgramPath), "ARENA");
+    EXPECT_EQ(Str(Context.ComSpecPath), "C:\\COMMAND.COM");
+}
+
+TEST_F(EnvironmentReadTest, ANameHoldsEqualsOrNot) {
+    for (const char* name : {"NAME=x", "=", "A=", "=A"}) EXPECT_TRUE(NameHoldsEquals(S(name))) << name;
+    for (const char* name : {"NAME", "", "A-B", "PROMPT"}) EXPECT_FALSE(NameHoldsEquals(S(name))) << name;
+}
+
 }  // namespace

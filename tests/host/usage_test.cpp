@@ -76,7 +76,8 @@ TEST(UsageTest, TheTextFitsTheScreenAndTellsTheModesTheMasterAndEveryExitCode) {
     }
     EXPECT_LE(count, 24u) << "one screen";
     for (const char* words : {"chain mode", "environment mode", "ARENA NAME [VALUE ...]",
-                              "never in the master", "NAME=VALUE can have at most 125 characters"})
+                              "never in the master", "NAME=VALUE can have at most 125 characters",
+                              "NAME cannot hold \"=\""})
         EXPECT_NE(run.out.find(words), std::string::npos) << words;
     for (const char* code : {"\n    0  ", "\n    7  ", "\n    8  ", "\n   86  ", "\n  101  ",
                              "\n  250  ARENA could not come back after the temporary shell\r",
