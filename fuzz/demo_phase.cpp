@@ -134,11 +134,6 @@ struct Demo {
     std::string varValue;
     uint8_t code = 0;
     int execs = 0;
-    // With the rest away, the program gives its own environment back to
-    // DOS while the shell runs and takes a block for it again afterwards,
-    // where DOS grants one (0 in the PSP word when none is left).
-    uint16_t ownAfter = 0;
-    bool ownRetaken = false;
 
     std::string Exit() const { return "exit code " + std::to_string(code); }
 
@@ -151,12 +146,43 @@ struct Demo {
         if (call.medium == sim::SwapMedium::Xms &&
             m.swap.xmsFreeKilobytes != swapBefore.xmsFreeKilobytes - SwapKilobytes(swapBefore))
             Fail("the shell runs, and the program's XMS block is not held");
-        const sim::Allocation* copy = nullptr;
-        for (const sim::Allocation& block : m.allocations)
-            if (block.segment == call.environmentSegment && !block.released) copy = &block;
-        if (!copy) Fail("the interpreter's environment " + Hex(call.environmentSegment) +
-                        " is not a block DOS granted the program");
+        // The copy's block is the last one the program was granted; it may
+        // have been given back once the copy went where the child finds it:
+        // into the program's own block, or behind the resident part while
+        // the rest is away.
+        if (m.allocations.empty()) Fail("the interpreter ran without an environment copy");
+        const sim::Allocation* copy = &m.allocations.back();
+        const uint16_t behind = static_cast<uint16_t>(psp + m.swap.residentParagraphs);
+        const uint16_t at = call.environmentSegment;
+        const bool inCopy = at == copy->segment && !copy->released;
+        const bool inOwn = at == own && owned;
+        const bool inBehind = at == behind && call.medium != sim::SwapMedium::None;
+        if (!inCopy && !inOwn && !inBehind)
+            Fail("the interpreter's environment " + Hex(at) +
+                 " is neither the copy's block nor a place of the program's own");
+        // Unless DOS refused to take it back (seed demo_free_refused).
+        if (!inCopy && !copy->released && !(plan.flags & FlagFailFree))
+            Fail("the copy's block is kept though the copy moved");
         const uint32_t granted = static_cast<uint32_t>(copy->paragraphs) << 4;
+        // The copy's block keeps its bytes when DOS takes it back; a move
+        // takes its strings and final zero, to the paragraph.
+        if (!inCopy) {
+            const EnvImage moved = ReadEnvImage(at);
+            const EnvImage source = ReadEnvImage(copy->segment);
+            const uint32_t bytes = std::min<uint32_t>((UsedSize(source) + 1 + 15) & ~15u, granted);
+            bool dosWroteThere = false;
+            for (uint32_t linear : m.dosWrites)
+                dosWroteThere |= Overlap(Range{sim::Linear(copy->segment, 0), granted}, Range{linear, 1});
+            if (!dosWroteThere &&
+                !std::equal(moved.bytes.begin(), moved.bytes.begin() + bytes, source.bytes.begin()))
+                Fail("the environment moved to " + Hex(at) + " is not the copy");
+            // In the program's own block the strings the copy was made from
+            // are away until the child ends, and behind the resident part
+            // they may lie under the moved copy (no seed needs the rest).
+            if (inOwn || dosWroteThere ||
+                Overlap(Range{sim::Linear(at, 0), bytes}, ownRange))
+                return plan.childCode;
+        }
         // Without an environment the copy starts as two zero bytes.
         EnvImage ownNow;
         if (own != 0) ownNow = ReadEnvImage(own);
@@ -301,21 +327,13 @@ void CheckCursorShape(const Demo& demo, uint16_t shape) {
     if (sim::M().cursorShape != shape) Fail(demo.Exit() + " left the cursor shape changed");
 }
 
-// The PSP's word 2Ch is as it was, unless the program's own environment was
-// given back and taken again (ownRetaken: then it names the block taken,
-// or 0; seeds swap_temp_then_tmp, swap_long_directories).  Bytes of the
-// word inside the program's block or the keyboard buffer change with them
-// (found by long runs, no seed needs it now).
-void CheckPspWord(Demo& demo) {
+// The PSP's word 2Ch is as it was.  Bytes of the word inside the
+// program's block or the keyboard buffer change with them (found by long
+// runs, no seed needs it now).
+void CheckPspWord(const Demo& demo) {
     const sim::Machine& m = sim::M();
-    demo.ownAfter = WordAt(m.memory, demo.pspWord);
-    const bool ownGivenBack =
-        demo.own != 0 && std::find(m.releases.begin(), m.releases.end(), demo.own) != m.releases.end();
-    for (const sim::Allocation& block : m.allocations)
-        demo.ownRetaken |= ownGivenBack && !block.released && block.segment == demo.ownAfter;
-    demo.ownRetaken |= ownGivenBack && demo.ownAfter == 0;
     const sim::Window ownWindow{demo.ownRange.start, demo.ownEditable ? demo.ownBefore.capacity : 0u};
-    for (uint32_t i = 0; i < 2 && !demo.ownRetaken; ++i) {
+    for (uint32_t i = 0; i < 2; ++i) {
         const uint32_t at = (demo.pspWord + i) & (sim::MemorySize - 1);
         if (m.memory[at] != demo.before[at] && !sim::InWindow(ownWindow, at) &&
             !sim::InWindow(KeyboardBuffer, at))
@@ -325,14 +343,12 @@ void CheckPspWord(Demo& demo) {
 }
 
 // Every block DOS granted is given back, but for one DOS refused to take
-// (seed demo_free_refused) and the program's own environment taken again
-// (ownRetaken; seeds swap_xms, swap_temp_then_tmp).
+// (seed demo_free_refused).
 void CheckBlocksGivenBack(const Demo& demo) {
     const sim::Machine& m = sim::M();
     for (const sim::Allocation& block : m.allocations) {
         const bool asked = std::find(m.releases.begin(), m.releases.end(), block.segment) != m.releases.end();
-        if (!block.released && !((demo.plan.flags & FlagFailFree) && asked) &&
-            !(demo.ownRetaken && block.segment == demo.ownAfter))
+        if (!block.released && !((demo.plan.flags & FlagFailFree) && asked))
             Fail(demo.Exit() + " kept the block at " + Hex(block.segment));
     }
 }
@@ -354,11 +370,9 @@ bool CheckUsage(const Demo& demo) {
 // under it (ownShared: the vectors hooked while the program runs, the PSP
 // word while the shell runs, the keyboard buffer, DOS's headers, a block
 // DOS granted; seeds demo_environment_over_bios_data,
-// demo_psp_word_in_own_environment, demo_own_environment_over_dos_header),
-// and one given back and taken again elsewhere, whose old place is DOS's
-// (no seed needs it now).
+// demo_psp_word_in_own_environment, demo_own_environment_over_dos_header).
 void CheckOwnEnvironment(const Demo& demo) {
-    if (demo.own == 0 || (demo.ownRetaken && demo.ownAfter != demo.own)) return;
+    if (demo.own == 0) return;
     const sim::Machine& m = sim::M();
     bool ownShared = Overlap(demo.ownRange, Range{0, 0x400}) ||
                      Overlap(demo.ownRange, Range{demo.pspWord, 2}) ||
@@ -433,8 +447,13 @@ void RunDemoPhase(const Plan& plan, StartState& start) {
     m.writeWatch.on = true;
     m.writeWatch.grantedBlocks = true;
     m.writeWatch.windows = {sim::Window{0, 0x400}, KeyboardBuffer, sim::Window{demo.pspWord, 2}};
-    if (demo.ownEditable)
+    // The program's own environment block holds the shell's copy while the
+    // shell runs, and the copy may move behind the resident part.
+    if (demo.owned)
         m.writeWatch.windows.push_back(sim::Window{demo.ownRange.start, demo.ownBefore.capacity});
+    m.writeWatch.windows.push_back(
+        sim::Window{sim::Linear(static_cast<uint16_t>(demo.psp + m.swap.residentParagraphs), 0),
+                    m.swap.imageBytes});
     demo.code = RunWholeProgram();
     m.writeWatch.on = false;
 
