@@ -14,6 +14,8 @@ bool IsOwnBlock(uint16_t segment) {
         if (PeekByte(at, McbTypeOffset) != McbTypeMore) return false;
         header += (static_cast<uint32_t>(PeekWord(at, McbSizeOffset)) + 1) << 4;
     }
-    return header == target && IsMcbType(static_cast<char>(PeekByte(static_cast<uint16_t>(segment - 1), McbTypeOffset))) &&
+    return header == target &&
+           IsMcbType(
+               static_cast<char>(PeekByte(static_cast<uint16_t>(segment - 1), McbTypeOffset))) &&
            PeekWord(static_cast<uint16_t>(segment - 1), McbOwnerOffset) == PrefixSeg;
 }

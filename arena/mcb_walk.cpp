@@ -16,7 +16,8 @@ void InitMcbWalk(McbRecord& record) {
 void ReadMcb(McbRecord& record, bool& isLast, bool& isRoot) {
     const uint16_t segment = record.McbSegment;
     const uint16_t offset = record.McbOffset;
-    record.BlockType = static_cast<char>(PeekByte(segment, static_cast<uint16_t>(offset + McbTypeOffset)));
+    record.BlockType =
+        static_cast<char>(PeekByte(segment, static_cast<uint16_t>(offset + McbTypeOffset)));
     record.OwnerPsp = PeekWord(segment, static_cast<uint16_t>(offset + McbOwnerOffset));
     record.ParentPsp = PeekWord(record.OwnerPsp, PspParentOffset);
     record.SizeParas = PeekWord(segment, static_cast<uint16_t>(offset + McbSizeOffset));
@@ -33,5 +34,6 @@ void AdvanceMcb(McbRecord& record) {
     // Up to 21 bits: whole 64 KiB steps go into the segment, 1000h each.
     uint32_t distance = (static_cast<uint32_t>(record.SizeParas) << 4) + record.McbOffset + 16;
     record.McbOffset = static_cast<uint16_t>(distance);
-    record.McbSegment = static_cast<uint16_t>(record.McbSegment + (static_cast<uint16_t>(distance >> 16) << 12));
+    record.McbSegment =
+        static_cast<uint16_t>(record.McbSegment + (static_cast<uint16_t>(distance >> 16) << 12));
 }

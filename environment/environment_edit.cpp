@@ -47,14 +47,17 @@ bool SetEnvVar(const EnvString& name, const EnvString& value, uint16_t segment) 
     const uint16_t old = found ? static_cast<uint16_t>(next - start) : 0;
     // No wrap: the end lies within 32 KiB, the old entry below it.
     // The new entry: name, "=", value and two zero bytes.
-    if (EnvMaxSize(segment) < static_cast<uint16_t>(end - old + name.length + value.length + 3)) return false;
+    if (EnvMaxSize(segment) < static_cast<uint16_t>(end - old + name.length + value.length + 3))
+        return false;
 
     if (found) RemoveEntry(segment, start, next, end);
     // The entry goes where the final zero now stands.
     uint16_t at = static_cast<uint16_t>(end - old);
-    for (uint8_t i = 0; i < name.length; ++i) PokeByte(segment, at++, static_cast<uint8_t>(name.text[i]));
+    for (uint8_t i = 0; i < name.length; ++i)
+        PokeByte(segment, at++, static_cast<uint8_t>(name.text[i]));
     PokeByte(segment, at++, '=');
-    for (uint8_t i = 0; i < value.length; ++i) PokeByte(segment, at++, static_cast<uint8_t>(value.text[i]));
+    for (uint8_t i = 0; i < value.length; ++i)
+        PokeByte(segment, at++, static_cast<uint8_t>(value.text[i]));
     // The entry's zero and the new final zero.
     PokeWord(segment, at, 0);
     return true;

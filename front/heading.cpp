@@ -25,7 +25,8 @@ void ShowTitle(bool chainMode) {
 }
 
 void ShowPspLines() {
-    const uint16_t fields[] = {PrefixSeg, PeekWord(PrefixSeg, PspParentOffset), Context.CurrentEnvSeg};
+    const uint16_t fields[] = {PrefixSeg, PeekWord(PrefixSeg, PspParentOffset),
+                               Context.CurrentEnvSeg};
     static_assert(FieldCount(PspLines) == sizeof fields / sizeof fields[0]);
     WriteReport(PspLines, fields);
 }

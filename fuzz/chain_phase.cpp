@@ -22,13 +22,15 @@ const std::vector<uint8_t>* memory;
 uint8_t Byte(uint32_t linear) { return (*memory)[linear & (sim::MemorySize - 1)]; }
 uint16_t Word(uint16_t segment, uint16_t offset) {
     return static_cast<uint16_t>(Byte(sim::Linear(segment, offset)) |
-                                 Byte(sim::Linear(segment, static_cast<uint16_t>(offset + 1))) << 8);
+                                 Byte(sim::Linear(segment, static_cast<uint16_t>(offset + 1)))
+                                     << 8);
 }
 
 // Hex digits and decimals by hand: snprintf would take most of the time
 // of a long chain's expected report.
 void AppendHex(std::string& out, uint32_t value, int digits) {
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += "0123456789ABCDEF"[(value >> shift) & 15];
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += "0123456789ABCDEF"[(value >> shift) & 15];
 }
 
 std::string Hex4(uint16_t value) {
@@ -49,8 +51,10 @@ std::string ExpectedReport(uint16_t psp, uint16_t environment) {
     for (uint32_t number = 1;; ++number) {
         uint32_t at = (static_cast<uint32_t>(segment) << 4) + offset;
         uint8_t type = Byte(at + McbTypeOffset);
-        uint16_t owner = static_cast<uint16_t>(Byte(at + McbOwnerOffset) | Byte(at + McbOwnerOffset + 1) << 8);
-        uint16_t size = static_cast<uint16_t>(Byte(at + McbSizeOffset) | Byte(at + McbSizeOffset + 1) << 8);
+        uint16_t owner =
+            static_cast<uint16_t>(Byte(at + McbOwnerOffset) | Byte(at + McbOwnerOffset + 1) << 8);
+        uint16_t size =
+            static_cast<uint16_t>(Byte(at + McbSizeOffset) | Byte(at + McbSizeOffset + 1) << 8);
         const std::string count = std::to_string(static_cast<uint16_t>(number));
         out += "MCB Block #" + std::string(count.size() < 3 ? 3 - count.size() : 0, ' ') + count;
         out += ": Address ";
@@ -62,7 +66,9 @@ std::string ExpectedReport(uint16_t psp, uint16_t environment) {
         out += "\r\n   Block Type    : ";
         AppendHex(out, type, 2);
         out += "   (";
-        out += type == McbTypeMore || type == McbTypeLast ? std::string(1, static_cast<char>(type)) + ")" : "ERROR)";
+        out += type == McbTypeMore || type == McbTypeLast
+                   ? std::string(1, static_cast<char>(type)) + ")"
+                   : "ERROR)";
         out += "\r\n   PSP of Owner  : " + Hex4(owner);
         out += owner == McbOwnerFree ? " (free)" : owner == McbOwnerDos ? " (DOS) " : "       ";
         out += " Owner: ";
@@ -72,7 +78,8 @@ std::string ExpectedReport(uint16_t psp, uint16_t environment) {
         out += "\r\n   ENVSEG        : " + Hex4(Word(owner, PspEnvironmentOffset));
         out += "\r\n   Size of MCB   : ";
         AppendHex(out, size, 4);
-        out += " paragraphs (" + std::to_string(static_cast<uint32_t>(size) << 4) + " bytes).\r\n\r\n";
+        out +=
+            " paragraphs (" + std::to_string(static_cast<uint32_t>(size) << 4) + " bytes).\r\n\r\n";
         uint32_t next = at + ((static_cast<uint32_t>(size) + 1) << 4);
         if (type != McbTypeMore || next >= 0x100000) break;
         uint32_t distance = (static_cast<uint32_t>(size) << 4) + offset + 16;
@@ -142,7 +149,9 @@ void RunChainPhase(const Plan& plan, const StartState& start) {
             Fail("chain report before the failed write differs from the chain in memory");
     } else if (m.standardOutput != expected) {
         size_t at = 0;
-        while (at < expected.size() && at < m.standardOutput.size() && expected[at] == m.standardOutput[at]) ++at;
+        while (at < expected.size() && at < m.standardOutput.size() &&
+               expected[at] == m.standardOutput[at])
+            ++at;
         Fail("chain report differs from the chain in memory at byte " + std::to_string(at) +
              ":\nexpected " + Escape(expected.substr(at > 80 ? at - 80 : 0, 160)) +
              "\n     got " + Escape(m.standardOutput.substr(at > 80 ? at - 80 : 0, 160)));

@@ -25,7 +25,8 @@
 
 namespace {
 
-const std::string PromptRoomMessage = "\n\r\a*** Insufficient environment space for custom prompt!\r\n";
+const std::string PromptRoomMessage =
+    "\n\r\a*** Insufficient environment space for custom prompt!\r\n";
 const size_t BannerBytes = 8 * 72;
 // The BIOS keyboard buffer's head and tail words and the buffer itself.
 const sim::Window KeyboardBuffer{0x41A, 0x24};
@@ -59,7 +60,8 @@ uint16_t SwapKilobytes(const sim::SwapState& swap) {
 bool CurrentDirectoryTakesAFile(const sim::SwapState& swap) {
     auto current = swap.currentDirectory.find(swap.currentDrive);
     if (current == swap.currentDirectory.end()) return false;
-    std::string path = std::string(1, static_cast<char>('A' + swap.currentDrive)) + ":\\" + current->second;
+    std::string path =
+        std::string(1, static_cast<char>('A' + swap.currentDrive)) + ":\\" + current->second;
     if (!current->second.empty()) path += '\\';
     return path.size() <= SwapDirectoryMax && swap.directories.count(path) &&
            !swap.readOnlyDrives.count(swap.currentDrive);
@@ -81,9 +83,11 @@ void CheckMedia(const sim::SwapState& before, int code) {
     const sim::Machine& m = sim::M();
     const sim::SwapState& after = m.swap;
     const std::string exit = "exit code " + std::to_string(code);
-    if (!after.files.empty()) Fail(exit + " left the swap file " + *after.files.begin() + " behind");
+    if (!after.files.empty())
+        Fail(exit + " left the swap file " + *after.files.begin() + " behind");
     if (after.xmsFreeKilobytes != before.xmsFreeKilobytes)
-        Fail(exit + " kept " + std::to_string(before.xmsFreeKilobytes - after.xmsFreeKilobytes) + " KB of XMS");
+        Fail(exit + " kept " + std::to_string(before.xmsFreeKilobytes - after.xmsFreeKilobytes) +
+             " KB of XMS");
     if (after.medium != sim::SwapMedium::None || after.freeBytes != before.freeBytes)
         Fail(exit + " left the swap medium in use");
     for (const sim::ExecCall& call : m.execCalls) {
@@ -97,7 +101,8 @@ void CheckMedia(const sim::SwapState& before, int code) {
             expected = before.xmsMoveFails ? sim::SwapMedium::None : sim::SwapMedium::Xms;
         } else if (!after.filesMade.empty()) {
             const std::string& file = after.filesMade.back();
-            if (FileTakesTheRest(before, static_cast<uint8_t>(file[0] - 'A'))) expected = sim::SwapMedium::File;
+            if (FileTakesTheRest(before, static_cast<uint8_t>(file[0] - 'A')))
+                expected = sim::SwapMedium::File;
             if (expected == sim::SwapMedium::File && call.swapFile != file)
                 Fail("the shell ran with the rest in " + call.swapFile + ", not in " + file);
         } else if (CurrentDirectoryTakesAFile(before)) {
@@ -172,7 +177,8 @@ struct Demo {
             const uint32_t bytes = std::min<uint32_t>((UsedSize(source) + 1 + 15) & ~15u, granted);
             bool dosWroteThere = false;
             for (uint32_t linear : m.dosWrites)
-                dosWroteThere |= Overlap(Range{sim::Linear(copy->segment, 0), granted}, Range{linear, 1});
+                dosWroteThere |=
+                    Overlap(Range{sim::Linear(copy->segment, 0), granted}, Range{linear, 1});
             if (!dosWroteThere &&
                 !std::equal(moved.bytes.begin(), moved.bytes.begin() + bytes, source.bytes.begin()))
                 Fail("the environment moved to " + Hex(at) + " is not the copy");
@@ -193,7 +199,8 @@ struct Demo {
         // as it is now is not the block that was copied.  Seed
         // demo_psp_word_in_own_environment.
         const Range word{pspWord, 2};
-        if (own != 0 && (Overlap(word, ownRange) || Overlap(word, Range{ownRange.start, copyLength})))
+        if (own != 0 &&
+            (Overlap(word, ownRange) || Overlap(word, Range{ownRange.start, copyLength})))
             return plan.childCode;
         if (copyLength > granted) Fail("the interpreter ran with a copy larger than its block");
         const Range copyRange{sim::Linear(copy->segment, 0), granted};
@@ -213,13 +220,15 @@ struct Demo {
         expected.capacity = static_cast<uint16_t>(granted);
         const ShortString<64> name = PathParts(Context.ProgramPath, PathName);
         const std::string prompt =
-            ("[" + std::string(name.text, name.length) + "] " + ModelGet(ownNow, "PROMPT")).substr(0, 127);
+            ("[" + std::string(name.text, name.length) + "] " + ModelGet(ownNow, "PROMPT"))
+                .substr(0, 127);
         const bool set = ModelSet(expected, "PROMPT", prompt);
         const EnvImage actual = ReadEnvImage(copy->segment);
-        if (!std::equal(actual.bytes.begin(), actual.bytes.begin() + std::min<uint32_t>(granted, 0x10000),
+        if (!std::equal(actual.bytes.begin(),
+                        actual.bytes.begin() + std::min<uint32_t>(granted, 0x10000),
                         expected.bytes.begin()))
-            Fail("the environment copy is not the program's block with PROMPT=\"" + prompt + "\" (" +
-                 (set ? "set" : "refused") + ")");
+            Fail("the environment copy is not the program's block with PROMPT=\"" + prompt +
+                 "\" (" + (set ? "set" : "refused") + ")");
         const std::string& out = m.standardOutput;
         const bool told = out.size() >= BannerBytes + 2 + PromptRoomMessage.size() &&
                           out.compare(out.size() - BannerBytes - 2 - PromptRoomMessage.size(),
@@ -231,7 +240,8 @@ struct Demo {
 };
 
 uint16_t WordAt(const std::vector<uint8_t>& memory, uint32_t linear) {
-    return static_cast<uint16_t>(memory[linear] | memory[(linear + 1) & (sim::MemorySize - 1)] << 8);
+    return static_cast<uint16_t>(memory[linear] | memory[(linear + 1) & (sim::MemorySize - 1)]
+                                                      << 8);
 }
 
 // The command tail of the run and the keys; an Enter always comes last.
@@ -266,8 +276,9 @@ void SeeTheOwnEnvironment(const ProgramView& view, Demo& demo) {
     if (demo.own != 0) {
         demo.ownBefore = ReadEnvImage(demo.own);
         demo.owned = IsOwnBlock(demo.own);
-        demo.ownRange = Range{sim::Linear(demo.own, 0),
-                              std::max<uint32_t>(demo.ownBefore.capacity, UsedSize(demo.ownBefore) + 1)};
+        demo.ownRange =
+            Range{sim::Linear(demo.own, 0),
+                  std::max<uint32_t>(demo.ownBefore.capacity, UsedSize(demo.ownBefore) + 1)};
     }
     std::copy(demo.before.begin(), demo.before.begin() + 0x400, m.memory.begin());
     demo.ownEditable = demo.owned && Editable(demo.ownBefore);
@@ -275,7 +286,8 @@ void SeeTheOwnEnvironment(const ProgramView& view, Demo& demo) {
 
 void CheckNoStrayWrites() {
     const sim::AccessWatch& watch = sim::M().writeWatch;
-    if (watch.violations) Fail("the program wrote outside its blocks at " + Hex(watch.addresses[0]));
+    if (watch.violations)
+        Fail("the program wrote outside its blocks at " + Hex(watch.addresses[0]));
 }
 
 void CheckExitCode(const Demo& demo) {
@@ -295,7 +307,8 @@ void CheckNoForeignBlockReleased(const Demo& demo) {
     for (const sim::ReleaseCall& call : sim::M().releaseCalls)
         if (call.segment == 0 || !IsMcbType(static_cast<char>(call.type)) || call.owner != demo.psp)
             Fail(demo.Exit() + ": the program gave back the block at " + Hex(call.segment) +
-                 ", not its own (header type " + Hex(call.type) + ", owner " + Hex(call.owner) + ")");
+                 ", not its own (header type " + Hex(call.type) + ", owner " + Hex(call.owner) +
+                 ")");
 }
 
 // At every way out the vectors are as they were, but for bytes the program
@@ -306,7 +319,8 @@ void CheckNoForeignBlockReleased(const Demo& demo) {
 void CheckVectors(const Demo& demo, const std::vector<uint8_t>& vectors) {
     const sim::Machine& m = sim::M();
     const std::vector<uint8_t> after = VectorTable();
-    const sim::Window ownWindow{demo.ownRange.start, demo.ownEditable ? demo.ownBefore.capacity : 0u};
+    const sim::Window ownWindow{demo.ownRange.start,
+                                demo.ownEditable ? demo.ownBefore.capacity : 0u};
     std::vector<bool> dosWrote(0x400);
     for (uint32_t at : m.dosWrites)
         if (at < 0x400) dosWrote[at] = true;
@@ -332,7 +346,8 @@ void CheckCursorShape(const Demo& demo, uint16_t shape) {
 // runs, no seed needs it now).
 void CheckPspWord(const Demo& demo) {
     const sim::Machine& m = sim::M();
-    const sim::Window ownWindow{demo.ownRange.start, demo.ownEditable ? demo.ownBefore.capacity : 0u};
+    const sim::Window ownWindow{demo.ownRange.start,
+                                demo.ownEditable ? demo.ownBefore.capacity : 0u};
     for (uint32_t i = 0; i < 2; ++i) {
         const uint32_t at = (demo.pspWord + i) & (sim::MemorySize - 1);
         if (m.memory[at] != demo.before[at] && !sim::InWindow(ownWindow, at) &&
@@ -347,7 +362,8 @@ void CheckPspWord(const Demo& demo) {
 void CheckBlocksGivenBack(const Demo& demo) {
     const sim::Machine& m = sim::M();
     for (const sim::Allocation& block : m.allocations) {
-        const bool asked = std::find(m.releases.begin(), m.releases.end(), block.segment) != m.releases.end();
+        const bool asked =
+            std::find(m.releases.begin(), m.releases.end(), block.segment) != m.releases.end();
         if (!block.released && !((demo.plan.flags & FlagFailFree) && asked))
             Fail(demo.Exit() + " kept the block at " + Hex(block.segment));
     }
@@ -359,7 +375,8 @@ bool CheckUsage(const Demo& demo) {
     if (demo.varName != "/?") return false;
     const std::string& out = sim::M().standardOutput;
     const std::string usage = UsageText;
-    if (demo.execs || (demo.code == ExitDone ? out != usage : usage.compare(0, out.size(), out) != 0))
+    if (demo.execs ||
+        (demo.code == ExitDone ? out != usage : usage.compare(0, out.size(), out) != 0))
         Fail("/? wrote \"" + Escape(out.substr(0, 160)) + "\", not the usage text alone");
     return true;
 }
@@ -379,8 +396,9 @@ void CheckOwnEnvironment(const Demo& demo) {
                      Overlap(demo.ownRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
     for (uint32_t at : m.dosWrites) ownShared |= Overlap(demo.ownRange, Range{at, 1});
     for (const sim::Allocation& block : m.allocations)
-        ownShared |= Overlap(Range{sim::Linear(block.segment, 0), static_cast<uint32_t>(block.paragraphs) << 4},
-                             demo.ownRange);
+        ownShared |= Overlap(
+            Range{sim::Linear(block.segment, 0), static_cast<uint32_t>(block.paragraphs) << 4},
+            demo.ownRange);
     if (ownShared) return;
     EnvImage expected = demo.ownBefore;
     if (demo.owned && demo.varName.find('=') == std::string::npos)
@@ -400,9 +418,11 @@ void CheckOwnEnvironment(const Demo& demo) {
 // error report.
 void CheckWayOut(const Demo& demo) {
     const sim::Machine& m = sim::M();
-    if (demo.code == ExitBreak && (m.screen.size() < 4 || m.screen.compare(m.screen.size() - 4, 4, "^C\r\n") != 0))
+    if (demo.code == ExitBreak &&
+        (m.screen.size() < 4 || m.screen.compare(m.screen.size() - 4, 4, "^C\r\n") != 0))
         Fail("Ctrl-Break ended the program without ^C");
-    if (demo.code == ExitWriteFailed && m.standardError != "Runtime error 101: disk write error\r\n")
+    if (demo.code == ExitWriteFailed &&
+        m.standardError != "Runtime error 101: disk write error\r\n")
         Fail("no runtime error report after a failed write: " + m.standardError);
 }
 
@@ -414,7 +434,8 @@ void CheckSignOff(const Demo& demo) {
     const ShortString<64> name = PathParts(Context.ProgramPath, PathName);
     signoff += std::string(name.text, name.length) + " v1.00 Written Jan 17 1996\r\n";
     const std::string& out = sim::M().standardOutput;
-    if (out.size() < signoff.size() || out.compare(out.size() - signoff.size(), signoff.size(), signoff) != 0)
+    if (out.size() < signoff.size() ||
+        out.compare(out.size() - signoff.size(), signoff.size(), signoff) != 0)
         Fail("the run does not end with \"" + signoff + "\"");
 }
 
@@ -431,7 +452,8 @@ void RunDemoPhase(const Plan& plan, StartState& start) {
     // tail) and the BIOS data (the keyboard's words).
     for (const uint32_t at : {sim::Linear(start.psp, 0), sim::Linear(0x40, 0)})
         for (uint32_t i = 0; i < 0x100; ++i)
-            start.memory[(at + i) & (sim::MemorySize - 1)] = m.memory[(at + i) & (sim::MemorySize - 1)];
+            start.memory[(at + i) & (sim::MemorySize - 1)] =
+                m.memory[(at + i) & (sim::MemorySize - 1)];
     demo.psp = start.psp;
     demo.pspWord = sim::Linear(start.psp, PspEnvironmentOffset);
     demo.pspRange = Range{sim::Linear(start.psp, 0), 0x100};

@@ -37,7 +37,8 @@ void CheckNoEnvironment(const Edit& edit) {
     const std::string what = std::string(edit.set ? "SetEnvVar" : "DeleteEnvVar") + " on segment 0";
     if (m.readWatch.violations) Fail(what + " read memory at " + Hex(m.readWatch.addresses[0]));
     if (m.writeWatch.violations) Fail(what + " wrote memory at " + Hex(m.writeWatch.addresses[0]));
-    if (result != (!edit.set || edit.value.empty())) Fail(what + " returned " + (result ? "true" : "false"));
+    if (result != (!edit.set || edit.value.empty()))
+        Fail(what + " returned " + (result ? "true" : "false"));
     if (found) Fail("GetEnvVar found a variable in segment 0");
 }
 
@@ -68,9 +69,10 @@ void Check(const Edit& edit, uint16_t segment) {
     m.readWatch.on = false;
     m.writeWatch.on = false;
 
-    const std::string what = std::string(edit.set ? "SetEnvVar" : "DeleteEnvVar") + " on " +
-                             Hex(segment) + " (capacity " + std::to_string(model.capacity) +
-                             (hasFinal ? ", final zero at " + std::to_string(final) : ", no final zero") + ")";
+    const std::string what =
+        std::string(edit.set ? "SetEnvVar" : "DeleteEnvVar") + " on " + Hex(segment) +
+        " (capacity " + std::to_string(model.capacity) +
+        (hasFinal ? ", final zero at " + std::to_string(final) : ", no final zero") + ")";
     if (m.readWatch.violations)
         Fail(what + " read outside the block at " + Hex(m.readWatch.addresses[0]));
     if (m.writeWatch.violations)
@@ -78,11 +80,13 @@ void Check(const Edit& edit, uint16_t segment) {
     if (result != expected) Fail(what + " returned " + (result ? "true" : "false"));
     // Every write lands in the block's window or is a violation above, so
     // the block's 64 KiB segment is all that can differ from the model.
-    if (ReadEnvImage(segment).bytes != model.bytes) Fail(what + " left the block other than the model");
+    if (ReadEnvImage(segment).bytes != model.bytes)
+        Fail(what + " left the block other than the model");
     if (!editable) return;
     EnvImage after = ReadEnvImage(segment);
     uint32_t end;
-    if (!FinalZero(after, end) || (result && edit.set && !edit.value.empty() && end >= after.capacity))
+    if (!FinalZero(after, end) ||
+        (result && edit.set && !edit.value.empty() && end >= after.capacity))
         Fail(what + " left no final zero inside the block");
     if (!(GetEnvVar(Short(edit.name), segment) == Short(ModelGet(after, edit.name))))
         Fail(what + ": GetEnvVar afterwards differs from the block's first entry of the name");

@@ -43,7 +43,8 @@ EnvImage ReadEnvImage(uint16_t segment) {
     std::copy_n(m.memory.begin(), 0x10000 - first, image.bytes.begin() + first);
     uint16_t mcb = static_cast<uint16_t>(segment - 1);
     image.capacity = static_cast<uint16_t>((m.memory[sim::Linear(mcb, McbSizeOffset)] |
-                                            m.memory[sim::Linear(mcb, McbSizeOffset + 1)] << 8) << 4);
+                                            m.memory[sim::Linear(mcb, McbSizeOffset + 1)] << 8)
+                                           << 4);
     return image;
 }
 

@@ -24,7 +24,8 @@ struct Reader {
         size_t n = Byte();
         if (!Has(n)) return false;
         out.clear();
-        for (size_t i = 0; i < n && i < 127; ++i) out += data[at + i] ? static_cast<char>(data[at + i]) : '\x01';
+        for (size_t i = 0; i < n && i < 127; ++i)
+            out += data[at + i] ? static_cast<char>(data[at + i]) : '\x01';
         at += n;
         return true;
     }

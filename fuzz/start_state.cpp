@@ -36,7 +36,8 @@ void BuildStart(const Plan& plan, StartState& start) {
     const uint16_t own = PeekWord(PrefixSeg, PspEnvironmentOffset);
     if (!plan.variables.empty() && own != 0) {
         EnvImage image = ReadEnvImage(own);
-        for (const auto& variable : plan.variables) ModelSet(image, variable.first, variable.second);
+        for (const auto& variable : plan.variables)
+            ModelSet(image, variable.first, variable.second);
         WriteEnvImage(own, image);
     }
     // A loader may name another block in the word, or none.
@@ -69,7 +70,8 @@ void LoadStart(const Plan& plan, const StartState& start) {
         std::memcpy(memory.data(), start.memory.data(), 0x10400);
         const uint32_t psp = sim::Linear(start.psp, 0);
         for (uint32_t i = 0; i < 0x100; ++i)
-            memory[(psp + i) & (sim::MemorySize - 1)] = start.memory[(psp + i) & (sim::MemorySize - 1)];
+            memory[(psp + i) & (sim::MemorySize - 1)] =
+                start.memory[(psp + i) & (sim::MemorySize - 1)];
     } else {
         sim::Reset(start.memory.data());
     }
@@ -106,7 +108,8 @@ void LoadStart(const Plan& plan, const StartState& start) {
         if (drive.flags & DriveWriteProtected) swap.readOnlyDrives.insert(drive.drive);
         if (drive.flags & DriveWritesFail) swap.failingWriteDrives.insert(drive.drive);
         if (drive.flags & DriveCurrent) swap.currentDrive = drive.drive;
-        if (drive.flags & DriveRoomLimited) swap.freeBytes[drive.drive] = drive.freeKilobytes * 1024u;
+        if (drive.flags & DriveRoomLimited)
+            swap.freeBytes[drive.drive] = drive.freeKilobytes * 1024u;
     }
     for (const std::string& path : plan.directories) {
         std::string directory = sim::Upper(path);

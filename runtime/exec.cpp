@@ -8,6 +8,7 @@ void ExecStrings(const EnvString& path, const EnvString& tail, char (&asciizPath
 
     const uint8_t tailLength = tail.length < ExecTailMax ? tail.length : ExecTailMax;
     commandTail[0] = tailLength;
-    for (uint8_t i = 0; i < tailLength; ++i) commandTail[1 + i] = static_cast<uint8_t>(tail.text[i]);
+    for (uint8_t i = 0; i < tailLength; ++i)
+        commandTail[1 + i] = static_cast<uint8_t>(tail.text[i]);
     commandTail[1 + tailLength] = '\r';
 }

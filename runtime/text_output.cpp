@@ -44,7 +44,8 @@ void WriteChar(char c) { WriteText(&c, 1); }
 void WriteInt(int32_t value, uint8_t width) {
     char digits[11];  // -2147483648
     char* first = digits + sizeof digits;
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     do {
         *--first = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;

@@ -6,7 +6,9 @@
 #include <stdint.h>
 
 // The offset of a near pointer in the program's segment.
-inline uint16_t Near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+inline uint16_t Near(const void* p) {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+}
 
 // The registers of a call, in and out.  AX always takes part; the others
 // only when the call names them in its `Uses` (below), so that the

@@ -29,8 +29,8 @@ void JoinFree(uint16_t segment) {
         if (!IsHeader(next) || PeekWord(next, McbOwnerOffset) != McbOwnerFree) return;
         // A damaged arena can claim more than 64K paragraphs, or a block
         // that wraps round onto itself: no sound chain joins that far.
-        uint32_t joined =
-            static_cast<uint32_t>(PeekWord(segment, McbSizeOffset)) + PeekWord(next, McbSizeOffset) + 1;
+        uint32_t joined = static_cast<uint32_t>(PeekWord(segment, McbSizeOffset)) +
+                          PeekWord(next, McbSizeOffset) + 1;
         if (joined > 0xFFFF) return;
         PokeByte(segment, McbTypeOffset, PeekByte(next, McbTypeOffset));
         PokeWord(segment, McbSizeOffset, static_cast<uint16_t>(joined));
@@ -111,7 +111,8 @@ int32_t DosWrite(uint16_t handle, const char* data, uint16_t count) {
     if (m.writeFaultAfter >= 0 &&
         static_cast<int64_t>(m.standardOutput.size()) + count > m.writeFaultAfter) {
         if (!m.writeFaultIsShort) return -1;
-        accepted = static_cast<uint16_t>(m.writeFaultAfter - static_cast<int64_t>(m.standardOutput.size()));
+        accepted = static_cast<uint16_t>(m.writeFaultAfter -
+                                         static_cast<int64_t>(m.standardOutput.size()));
     }
     m.standardOutput.append(data, accepted);
     if (m.standardOutputIsDevice) {

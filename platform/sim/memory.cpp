@@ -60,5 +60,6 @@ void MoveBytes(uint16_t fromSegment, uint16_t fromOffset, uint16_t toSegment, ui
 }
 
 void FillBytes(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
-    for (uint16_t i = 0; i < count; ++i) PokeByte(segment, static_cast<uint16_t>(offset + i), value);
+    for (uint16_t i = 0; i < count; ++i)
+        PokeByte(segment, static_cast<uint16_t>(offset + i), value);
 }

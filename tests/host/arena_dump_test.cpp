@@ -96,7 +96,8 @@ TEST_F(ArenaDumpTest, PrintsTheProgramsOwnReportOfTheDumpedMachine) {
         EXPECT_EQ(searched.out, expected);
         EXPECT_EQ(searched.err, "");
 
-        DumpRun given = Dump({"--first-mcb", Hex4(layout.firstMcb), "--psp=" + Hex4(layout.programPsp)});
+        DumpRun given =
+            Dump({"--first-mcb", Hex4(layout.firstMcb), "--psp=" + Hex4(layout.programPsp)});
         EXPECT_EQ(given.code, DumpOk) << given.err;
         EXPECT_EQ(given.out, expected);
     }
@@ -283,8 +284,11 @@ TEST_F(ArenaDumpTest, NoChainReachesTheTop) {
     SaveDump();
     DumpRun run = Dump({});
     EXPECT_EQ(run.code, DumpNoChain);
-    EXPECT_NE(run.err.find("no chain of MCBs in the dump reaches the top of conventional memory (A000:0000)"),
-              std::string::npos) << run.err;
+    EXPECT_NE(
+        run.err.find(
+            "no chain of MCBs in the dump reaches the top of conventional memory (A000:0000)"),
+        std::string::npos)
+        << run.err;
     EXPECT_EQ(run.out, "");
 }
 
@@ -313,9 +317,11 @@ TEST_F(ArenaDumpTest, AChainThatLeavesTheDumpEndsAtTheLastBlockInside) {
     };
     const Case cases[] = {
         // Two headers of size 0 at the very top: the next would be at 1 MiB.
-        {"headers up to the last paragraph", 0xFFFE, "MCB Block #  2: Address FFFE:0010", "FFFE:0010", "ends at 100000h"},
+        {"headers up to the last paragraph", 0xFFFE, "MCB Block #  2: Address FFFE:0010",
+         "FFFE:0010", "ends at 100000h"},
         // 0253h + FFFFh + 1 paragraphs lies past 1 MiB.
-        {"a block of FFFFh paragraphs", 0x0253, "MCB Block #  1: Address 0253:0000", "0253:0000", "ends at 102530h"},
+        {"a block of FFFFh paragraphs", 0x0253, "MCB Block #  1: Address 0253:0000", "0253:0000",
+         "ends at 102530h"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,9 +338,12 @@ TEST_F(ArenaDumpTest, AChainThatLeavesTheDumpEndsAtTheLastBlockInside) {
         // The last block shown is the last one inside; the closing line
         // and the sign-off follow it.
         const size_t lastShown = run.out.rfind("MCB Block #");
-        EXPECT_EQ(run.out.compare(lastShown, std::string(c.lastBlock).size(), c.lastBlock), 0) << run.out;
-        EXPECT_NE(run.out.find("The last MCB in the chain is at " + std::string(c.last) + ".\r\nARENA v1.00"),
-                  std::string::npos) << run.out;
+        EXPECT_EQ(run.out.compare(lastShown, std::string(c.lastBlock).size(), c.lastBlock), 0)
+            << run.out;
+        EXPECT_NE(run.out.find("The last MCB in the chain is at " + std::string(c.last) +
+                               ".\r\nARENA v1.00"),
+                  std::string::npos)
+            << run.out;
         EXPECT_NE(run.err.find("the chain leaves the dump: the block at " + std::string(c.last)),
                   std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.ends), std::string::npos) << run.err;
@@ -388,7 +397,8 @@ TEST_F(ArenaDumpTest, Utf8OptionTranslatesTheWholeReport) {
     DumpRun plain = Dump({"--psp", Hex4(layout.programPsp)});
     DumpRun utf8 = Dump({"--psp", Hex4(layout.programPsp), "--utf8"});
     ASSERT_EQ(utf8.code, DumpOk);
-    EXPECT_NE(plain.out.find(std::string(" Owner: \xB3\x01\0\0\0\0\0\0\r\n", 18)), std::string::npos);
+    EXPECT_NE(plain.out.find(std::string(" Owner: \xB3\x01\0\0\0\0\0\0\r\n", 18)),
+              std::string::npos);
     EXPECT_NE(utf8.out.find(" Owner: \u2502\u263A      \r\n"), std::string::npos);
     EXPECT_EQ(utf8.out, Cp437ToUtf8(plain.out));
 }
@@ -407,7 +417,8 @@ TEST_F(ArenaDumpTest, OwnerNamesAreEscapedInTheJsonAndTheMap) {
     EXPECT_NE(run.out.find("\"owner_name\": \"\\\"\\\\\\r\\n<&\u263A\u00DC\""), std::string::npos)
         << run.out;
     DumpRun report = Dump({"--utf8", "--psp", "0642"});
-    EXPECT_NE(report.out.find("Owner: \"\\\r\n<&\u263A\u00DC\r\n"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("Owner: \"\\\r\n<&\u263A\u00DC\r\n"), std::string::npos)
+        << report.out;
 
     // The map: every byte its glyph, markup escaped.
     std::FILE* f = std::fopen(svgPath.c_str(), "rb");

@@ -93,7 +93,8 @@ TEST_F(ChainReportTest, AChainOfOneLastBlock) {
     EXPECT_NE(out.find("\r\n\r\nMCB Block #  1: Address 9FFF:0000   Absolute: 0009FFF0\r\n"
                        "   Block Type    : 5A   (Z)\r\n"),
               std::string::npos);
-    EXPECT_NE(out.find("\r\nThe last MCB in the chain is at 9FFF:0000.\r\nARENA v1.00"), std::string::npos);
+    EXPECT_NE(out.find("\r\nThe last MCB in the chain is at 9FFF:0000.\r\nARENA v1.00"),
+              std::string::npos);
 }
 
 // Some lines of the report, by their first characters.
@@ -113,15 +114,23 @@ TEST_F(ChainReportTest, AWalkThatNeverEndsStopsBelowOneMebibyte) {
         sim::PutMcb(static_cast<uint16_t>(segment), 'M', 8, 0);
     EXPECT_EQ(RunProgram(), ExitDone);
     const std::string& out = sim::M().standardOutput;
-    EXPECT_EQ(LineStartingWith(out, "MCB Block #  9:"), "MCB Block #  9: Address 7000:0080   Absolute: 00070080");
-    EXPECT_EQ(LineStartingWith(out, "MCB Block # 10:"), "MCB Block # 10: Address 7000:0090   Absolute: 00070090");
-    EXPECT_EQ(LineStartingWith(out, "MCB Block #100:"), "MCB Block #100: Address 7000:0630   Absolute: 00070630");
-    EXPECT_EQ(LineStartingWith(out, "MCB Block #1000:"), "MCB Block #1000: Address 7000:3E70   Absolute: 00073E70");
-    EXPECT_EQ(LineStartingWith(out, "MCB Block #4097:"), "MCB Block #4097: Address 8000:0000   Absolute: 00080000");
-    EXPECT_EQ(LineStartingWith(out, "MCB Block #32768:"), "MCB Block #32768: Address E000:FFF0   Absolute: 000EFFF0");
-    EXPECT_EQ(LineStartingWith(out, "MCB Block #36864:"), "MCB Block #36864: Address F000:FFF0   Absolute: 000FFFF0");
+    EXPECT_EQ(LineStartingWith(out, "MCB Block #  9:"),
+              "MCB Block #  9: Address 7000:0080   Absolute: 00070080");
+    EXPECT_EQ(LineStartingWith(out, "MCB Block # 10:"),
+              "MCB Block # 10: Address 7000:0090   Absolute: 00070090");
+    EXPECT_EQ(LineStartingWith(out, "MCB Block #100:"),
+              "MCB Block #100: Address 7000:0630   Absolute: 00070630");
+    EXPECT_EQ(LineStartingWith(out, "MCB Block #1000:"),
+              "MCB Block #1000: Address 7000:3E70   Absolute: 00073E70");
+    EXPECT_EQ(LineStartingWith(out, "MCB Block #4097:"),
+              "MCB Block #4097: Address 8000:0000   Absolute: 00080000");
+    EXPECT_EQ(LineStartingWith(out, "MCB Block #32768:"),
+              "MCB Block #32768: Address E000:FFF0   Absolute: 000EFFF0");
+    EXPECT_EQ(LineStartingWith(out, "MCB Block #36864:"),
+              "MCB Block #36864: Address F000:FFF0   Absolute: 000FFFF0");
     EXPECT_EQ(LineStartingWith(out, "MCB Block #36865:"), "");
-    EXPECT_NE(out.find("\r\nThe last MCB in the chain is at F000:FFF0.\r\nARENA v1.00"), std::string::npos);
+    EXPECT_NE(out.find("\r\nThe last MCB in the chain is at F000:FFF0.\r\nARENA v1.00"),
+              std::string::npos);
 }
 
 TEST_F(ChainReportTest, ABlockReachingPastOneMebibyteEndsTheWalk) {

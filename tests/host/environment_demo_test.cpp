@@ -51,19 +51,34 @@ DemoRun RunDemo(sim::LayoutOptions options, const std::string& tail, int16_t chi
 }
 
 // The heading and the lines up to "After", as the run's layout gives them.
-std::string Report(const DemoRun& run, uint16_t masterUsed, uint16_t currentUsed, const std::string& lines) {
+std::string Report(const DemoRun& run, uint16_t masterUsed, uint16_t currentUsed,
+                   const std::string& lines) {
     const sim::Layout& l = run.layout;
     const uint16_t rootOffset = static_cast<uint16_t>((l.shellPsp - 1 - l.firstMcb) * 16);
-    return "\r\nENVIRONMENT MANIPULATION AND THE DOS SHELL\r\n" + std::string(43, '=') + "\r\n"
-           "Current PSP (PrefixSeg) is " + Hex(l.programPsp) + "\r\n"
-           "The parent PSP segment  is " + Hex(l.shellPsp) + "\r\n"
-           "The environment segment is " + Hex(l.programEnvironment) + "\r\n"
+    return "\r\nENVIRONMENT MANIPULATION AND THE DOS SHELL\r\n" + std::string(43, '=') +
            "\r\n"
-           "The master (root) Memory Control Block is at " + Hex(l.firstMcb) + ":" + Hex(rootOffset) + ".\r\n"
-           "The root environment is at " + Hex(l.shellEnvironment) + ":0000 and its maximum size is 512 bytes.\r\n"
-           "The master environment size is " + std::to_string(masterUsed) + " bytes.\r\n"
-           "Current environment (" + Hex(l.programEnvironment) + ") size is " + std::to_string(currentUsed) +
-           " bytes.\r\n" + lines;
+           "Current PSP (PrefixSeg) is " +
+           Hex(l.programPsp) +
+           "\r\n"
+           "The parent PSP segment  is " +
+           Hex(l.shellPsp) +
+           "\r\n"
+           "The environment segment is " +
+           Hex(l.programEnvironment) +
+           "\r\n"
+           "\r\n"
+           "The master (root) Memory Control Block is at " +
+           Hex(l.firstMcb) + ":" + Hex(rootOffset) +
+           ".\r\n"
+           "The root environment is at " +
+           Hex(l.shellEnvironment) +
+           ":0000 and its maximum size is 512 bytes.\r\n"
+           "The master environment size is " +
+           std::to_string(masterUsed) +
+           " bytes.\r\n"
+           "Current environment (" +
+           Hex(l.programEnvironment) + ") size is " + std::to_string(currentUsed) + " bytes.\r\n" +
+           lines;
 }
 
 const char SignOff[] = "ARENA v1.00 Written Jan 17 1996\r\n";
@@ -85,7 +100,8 @@ TEST(EnvironmentDemoTest, AWholeRunReportsSetsWaitsRunsTheShellAndSignsOff) {
     EXPECT_EQ(run.out.substr(0, report.size()), report);
     // The prompt of the wait follows at once; the shell's lines after it.
     EXPECT_EQ(run.out.substr(report.size(), 16), "\n\rPress Enter\x11\xD9 ");
-    EXPECT_TRUE(EndsWith(run.out, std::string("\r\n\r\nShell() returned DOS code 0\r\n") + SignOff));
+    EXPECT_TRUE(
+        EndsWith(run.out, std::string("\r\n\r\nShell() returned DOS code 0\r\n") + SignOff));
     EXPECT_TRUE(Holds(run.childStrings, "NAME=two words"));
     // The program's own block keeps the change; the master is only read.
     EXPECT_EQ(EnvStrings(run.layout.programEnvironment).back(), "NAME=two words");
@@ -110,13 +126,15 @@ TEST(EnvironmentDemoTest, ReportedCases) {
          "Master  : PATH=\"C:\\DOS\"\r\nCurrent : PATH=\"C:\\DOS\"\r\nAfter   : PATH=\"\"\r\n",
          "COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"},
         {"a lower-case name stands beside the upper-case one", master, " path D:\\",
-         "Master  : path=\"\"\r\nCurrent : path=\"\"\r\nAfter   : path=\"D:\\\"\r\n",
-         "path=D:\\", "PATH=D:\\"},
+         "Master  : path=\"\"\r\nCurrent : path=\"\"\r\nAfter   : path=\"D:\\\"\r\n", "path=D:\\",
+         "PATH=D:\\"},
         {"a master value over 127 characters shows its first 127", withLong, " LONG x",
-         "Master  : LONG=\"" + longValue.substr(0, 127) + "\"\r\nCurrent : LONG=\"\"\r\nAfter   : LONG=\"x\"\r\n",
+         "Master  : LONG=\"" + longValue.substr(0, 127) +
+             "\"\r\nCurrent : LONG=\"\"\r\nAfter   : LONG=\"x\"\r\n",
          "LONG=x", ""},
         {"no room in the program's own block", master, " NAME 123456789012345678",
-         "Master  : NAME=\"\"\r\nCurrent : NAME=\"\"\r\n\n\r\a*** Insufficient environment space!\r\n"
+         "Master  : NAME=\"\"\r\nCurrent : NAME=\"\"\r\n\n\r\a*** Insufficient environment "
+         "space!\r\n"
          "After   : NAME=\"\"\r\n",
          "PATH=C:\\DOS", "NAME=123456789012345678"},
     };
@@ -125,10 +143,12 @@ TEST(EnvironmentDemoTest, ReportedCases) {
         o.masterStrings = c.master;
         DemoRun run = RunDemo(o, c.tail);
         uint16_t masterUsed = 0;
-        for (const std::string& s : c.master) masterUsed = static_cast<uint16_t>(masterUsed + s.size() + 1);
+        for (const std::string& s : c.master)
+            masterUsed = static_cast<uint16_t>(masterUsed + s.size() + 1);
         const std::string report = Report(run, masterUsed, DefaultUsed, c.lines);
         EXPECT_EQ(run.out.substr(0, report.size()), report) << c.what;
-        EXPECT_TRUE(EndsWith(run.out, std::string("\r\nShell() returned DOS code 0\r\n") + SignOff)) << c.what;
+        EXPECT_TRUE(EndsWith(run.out, std::string("\r\nShell() returned DOS code 0\r\n") + SignOff))
+            << c.what;
         EXPECT_EQ(run.code, ExitDone) << c.what;
         EXPECT_TRUE(Holds(run.childStrings, c.present)) << c.what;
         if (!c.absent.empty()) {
@@ -142,7 +162,8 @@ TEST(EnvironmentDemoTest, AChangeThatJustFitsFillsTheOwnBlock) {
     DemoRun run = RunDemo(sim::LayoutOptions(), " NAME 1234567890");
     EXPECT_NE(run.out.find("After   : NAME=\"1234567890\"\r\n"), std::string::npos);
     run = RunDemo(sim::LayoutOptions(), " NAME 12345678901");
-    EXPECT_NE(run.out.find("*** Insufficient environment space!\r\nAfter   : NAME=\"\"\r\n"), std::string::npos);
+    EXPECT_NE(run.out.find("*** Insufficient environment space!\r\nAfter   : NAME=\"\"\r\n"),
+              std::string::npos);
 }
 
 TEST(EnvironmentDemoTest, TheShellsResultIsReportedSigned) {
@@ -150,7 +171,8 @@ TEST(EnvironmentDemoTest, TheShellsResultIsReportedSigned) {
     noComspec.masterStrings = {"PATH=C:\\DOS"};
     DemoRun run = RunDemo(noComspec, " NAME x");
     EXPECT_TRUE(run.childStrings.empty());
-    EXPECT_TRUE(EndsWith(run.out, std::string("\r\nShell() returned DOS code -1\r\n") + SignOff)) << run.out.substr(run.out.size() - 120);
+    EXPECT_TRUE(EndsWith(run.out, std::string("\r\nShell() returned DOS code -1\r\n") + SignOff))
+        << run.out.substr(run.out.size() - 120);
     EXPECT_EQ(run.code, ExitDone);
 
     run = RunDemo(sim::LayoutOptions(), " NAME x", 2);
@@ -185,9 +207,12 @@ TEST(EnvironmentDemoTest, ANameHoldingEqualsIsRefusedAndTheBlockStaysAsItWas) {
         std::string lines;  // from "Current" to "After"
     };
     const Case cases[] = {
-        {" NAME=x y", "Current : NAME=x=\"1\"\r\n" + std::string(NameEquals) + "After   : NAME=x=\"1\"\r\n"},
-        {" NAME=x", "Current : NAME=x=\"1\"\r\n" + std::string(NameEquals) + "After   : NAME=x=\"1\"\r\n"},
-        {" NAME= y", "Current : NAME==\"\"\r\n" + std::string(NameEquals) + "After   : NAME==\"\"\r\n"},
+        {" NAME=x y",
+         "Current : NAME=x=\"1\"\r\n" + std::string(NameEquals) + "After   : NAME=x=\"1\"\r\n"},
+        {" NAME=x",
+         "Current : NAME=x=\"1\"\r\n" + std::string(NameEquals) + "After   : NAME=x=\"1\"\r\n"},
+        {" NAME= y",
+         "Current : NAME==\"\"\r\n" + std::string(NameEquals) + "After   : NAME==\"\"\r\n"},
         {" =A b", "Current : =A=\"\"\r\n" + std::string(NameEquals) + "After   : =A=\"\"\r\n"},
     };
     for (const Case& c : cases) {
@@ -206,12 +231,14 @@ TEST(EnvironmentDemoTest, ANameHoldingEqualsIsRefusedAndTheBlockStaysAsItWas) {
         };
         EXPECT_EQ(RunProgram(), 0) << c.tail;
         const std::string& out = sim::M().standardOutput;
-        EXPECT_NE(out.find(c.lines + "\n\rPress Enter"), std::string::npos) << c.tail << "\n" << out;
+        EXPECT_NE(out.find(c.lines + "\n\rPress Enter"), std::string::npos) << c.tail << "\n"
+                                                                            << out;
         EXPECT_EQ(sim::ReadBytes(layout.programEnvironment, 0, 128), before) << c.tail;
-        EXPECT_EQ(child, (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "NAME=x=1", "PATH=C:\\DOS",
-                                                   "PROMPT=[ARENA] "}))
+        EXPECT_EQ(child, (std::vector<std::string>{"COMSPEC=C:\\COMMAND.COM", "NAME=x=1",
+                                                   "PATH=C:\\DOS", "PROMPT=[ARENA] "}))
             << c.tail;
-        EXPECT_TRUE(EndsWith(out, std::string("\r\nShell() returned DOS code 0\r\n") + SignOff)) << c.tail;
+        EXPECT_TRUE(EndsWith(out, std::string("\r\nShell() returned DOS code 0\r\n") + SignOff))
+            << c.tail;
     }
 }
 
@@ -261,7 +288,8 @@ TEST(EnvironmentDemoTest, WithoutAnEnvironmentOfItsOwnNothingIsSetAndTheShellRun
         const std::string blockBefore = sim::ReadBytes(named, 0, 512);
         sim::ScheduleKey(1000, '\r', 0x1C);
         std::vector<std::string> child;
-        std::vector<std::string> namedStrings = named ? EnvStrings(named) : std::vector<std::string>{};
+        std::vector<std::string> namedStrings =
+            named ? EnvStrings(named) : std::vector<std::string>{};
         sim::M().child = [&child](const sim::ExecCall& call) {
             child = EnvStrings(call.environmentSegment);
             return int16_t{0};
@@ -287,9 +315,11 @@ TEST(EnvironmentDemoTest, WithoutAnEnvironmentOfItsOwnNothingIsSetAndTheShellRun
         namedStrings.push_back(named ? "PROMPT=[ARENA] $p$g" : "PROMPT=[ARENA] ");
         std::vector<std::string> expected;
         for (const std::string& s : namedStrings)
-            if (s.compare(0, 7, "PROMPT=") != 0 || &s == &namedStrings.back()) expected.push_back(s);
+            if (s.compare(0, 7, "PROMPT=") != 0 || &s == &namedStrings.back())
+                expected.push_back(s);
         EXPECT_EQ(child, expected) << c.what;
-        EXPECT_TRUE(EndsWith(out, std::string("\r\nShell() returned DOS code 0\r\n") + SignOff)) << c.what;
+        EXPECT_TRUE(EndsWith(out, std::string("\r\nShell() returned DOS code 0\r\n") + SignOff))
+            << c.what;
     }
 }
 

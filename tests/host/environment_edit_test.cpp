@@ -155,7 +155,8 @@ Entries ReadEntries(uint16_t capacity) {
     uint16_t at = 0;
     while (at < capacity && PeekByte(Block, at) != 0) {
         std::string s;
-        while (at < capacity && PeekByte(Block, at) != 0) s += static_cast<char>(PeekByte(Block, at++));
+        while (at < capacity && PeekByte(Block, at) != 0)
+            s += static_cast<char>(PeekByte(Block, at++));
         ++at;
         size_t eq = s.find('=');
         entries.emplace_back(s.substr(0, eq), eq == std::string::npos ? "" : s.substr(eq + 1));
@@ -184,7 +185,8 @@ TEST_F(EnvironmentEditTest, RandomEditsKeepTheBlockWellFormedAndWithinItsCapacit
     for (int round = 0; round < 300; ++round) {
         sim::Reset();
         Entries model;
-        for (uint32_t n = pick(6); n > 0; --n) model.emplace_back(names[pick(8)], text(1 + pick(40)));
+        for (uint32_t n = pick(6); n > 0; --n)
+            model.emplace_back(names[pick(8)], text(1 + pick(40)));
         uint32_t used = Size(model);
         uint16_t paragraphs = static_cast<uint16_t>((used + 1 + pick(200) + 15) / 16);
         const uint16_t capacity = static_cast<uint16_t>(paragraphs * 16);

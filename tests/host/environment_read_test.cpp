@@ -76,7 +76,8 @@ TEST_F(EnvironmentReadTest, ScansStopAtOffset32768OfABlockWithoutAPairOfZeros) {
 
 TEST_F(EnvironmentReadTest, MaxSizeIsTheMcbSizeInBytesIn16Bits) {
     struct Case { uint16_t paragraphs; uint16_t bytes; };
-    const Case cases[] = {{0x0010, 256}, {0x0800, 32768}, {0x0000, 0}, {0x0FFF, 0xFFF0}, {0x1001, 0x0010}};
+    const Case cases[] = {
+        {0x0010, 256}, {0x0800, 32768}, {0x0000, 0}, {0x0FFF, 0xFFF0}, {0x1001, 0x0010}};
     for (const Case& c : cases) {
         sim::PutMcb(Block - 1, 'M', 0x0100, c.paragraphs);
         EXPECT_EQ(EnvMaxSize(Block), c.bytes) << c.paragraphs;
@@ -167,7 +168,8 @@ TEST_F(EnvironmentReadTest, ProcessContextOnAClassicLayout) {
     EXPECT_EQ(Context.CurrentEnvSeg, l.programEnvironment);
     // COMSPEC is the master's, not the program's own.
     EXPECT_EQ(std::string(Context.ComSpecPath.text, Context.ComSpecPath.length), "C:\\COMMAND.COM");
-    EXPECT_EQ(std::string(Context.ProgramPath.text, Context.ProgramPath.length), "C:\\TOOLS\\ARENA.COM");
+    EXPECT_EQ(std::string(Context.ProgramPath.text, Context.ProgramPath.length),
+              "C:\\TOOLS\\ARENA.COM");
 }
 
 TEST_F(EnvironmentReadTest, ProcessContextWithoutComspecInTheMaster) {
@@ -200,7 +202,8 @@ TEST_F(EnvironmentReadTest, SegmentZeroIsNoEnvironmentAndIsNeverRead) {
     DeleteEnvVar(S("COMSPEC"), NoEnvironment);
     InitProcessContext();
     reads.on = false;
-    EXPECT_EQ(reads.violations, 0u) << std::hex << (reads.addresses.empty() ? 0 : reads.addresses[0]);
+    EXPECT_EQ(reads.violations, 0u)
+        << std::hex << (reads.addresses.empty() ? 0 : reads.addresses[0]);
     EXPECT_EQ(sim::ReadBytes(0, 0, 0x400), vectors);
     EXPECT_EQ(Context.CurrentEnvSeg, NoEnvironment);
     // No trailer to name the program: it goes by its own name.
@@ -209,8 +212,10 @@ TEST_F(EnvironmentReadTest, SegmentZeroIsNoEnvironmentAndIsNeverRead) {
 }
 
 TEST_F(EnvironmentReadTest, ANameHoldsEqualsOrNot) {
-    for (const char* name : {"NAME=x", "=", "A=", "=A"}) EXPECT_TRUE(NameHoldsEquals(S(name))) << name;
-    for (const char* name : {"NAME", "", "A-B", "PROMPT"}) EXPECT_FALSE(NameHoldsEquals(S(name))) << name;
+    for (const char* name : {"NAME=x", "=", "A=", "=A"})
+        EXPECT_TRUE(NameHoldsEquals(S(name))) << name;
+    for (const char* name : {"NAME", "", "A-B", "PROMPT"})
+        EXPECT_FALSE(NameHoldsEquals(S(name))) << name;
 }
 
 }  // namespace

@@ -77,10 +77,12 @@ protected:
             << what << ": exit " << exit.code;
         for (const sim::Allocation& block : m.allocations) {
             if (exit.code == ExitFreeFailed) {
-                EXPECT_NE(std::find(m.releases.begin(), m.releases.end(), block.segment), m.releases.end())
+                EXPECT_NE(std::find(m.releases.begin(), m.releases.end(), block.segment),
+                          m.releases.end())
                     << what << ": the release of " << block.segment << " was never asked for";
             } else {
-                EXPECT_TRUE(block.released) << what << ": exit " << exit.code << " kept " << block.segment;
+                EXPECT_TRUE(block.released)
+                    << what << ": exit " << exit.code << " kept " << block.segment;
             }
         }
         if (exit.code != ExitFreeFailed) {

@@ -212,7 +212,8 @@ TEST_F(McbWalkTest, RootSearchEndsAtTheLastBlockWithoutReadingBehindIt) {
     PrefixSeg = 0x0900;  // its parent line ends at zero
     sim::AccessWatch& watch = sim::M().readWatch;
     watch.on = true;
-    watch.windows = {{0, sim::Linear(0x100A, 0)}, {sim::Linear(0x100B, 0), sim::MemorySize - 0x100B0}};
+    watch.windows = {{0, sim::Linear(0x100A, 0)},
+                     {sim::Linear(0x100B, 0), sim::MemorySize - 0x100B0}};
     McbRecord r;
     FindRootMcb(r);
     watch.on = false;
@@ -274,12 +275,14 @@ TEST_F(McbWalkTest, WithoutAUsableShellBlockTheLastBlockReadStands) {
     struct Case { const char* what; void (*change)(); };
     const Case cases[] = {
         {"parent line ends at zero", [] { sim::PutPsp(0x0192, 0x0000, 0x0181); }},
-        {"parent line goes round", [] {
+        {"parent line goes round",
+         [] {
              sim::PutPsp(0x0192, 0x0150, 0x0181);
              sim::PutPsp(0x0150, 0x0192, 0x0160);
          }},
         {"no header below the shell", [] { PokeByte(0x0117, McbTypeOffset, 0x00); }},
-        {"header below the shell owned by another", [] { PokeWord(0x0117, McbOwnerOffset, McbOwnerDos); }},
+        {"header below the shell owned by another",
+         [] { PokeWord(0x0117, McbOwnerOffset, McbOwnerDos); }},
     };
     for (const Case& c : cases) {
         sim::Reset();

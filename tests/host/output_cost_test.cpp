@@ -36,7 +36,8 @@ TEST_F(OutputCostTest, ARedirectedChainReportMakesOneWriteCallPer512Bytes) {
         ASSERT_EQ(RunProgram(), ExitDone) << blocks << " blocks";
         const size_t bytes = sim::M().standardOutput.size();
         const std::string tail = "ARENA v1.00 Written Jan 17 1996\r\n";
-        ASSERT_EQ(sim::M().standardOutput.substr(bytes - tail.size()), tail) << "all of it came out";
+        ASSERT_EQ(sim::M().standardOutput.substr(bytes - tail.size()), tail)
+            << "all of it came out";
         // Each block adds about 250 bytes, so the longer reports span many
         // buffers: a write per line or per block would show here.
         EXPECT_LE(sim::M().writeCalls, (bytes + 511) / 512)

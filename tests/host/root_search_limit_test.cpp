@@ -41,7 +41,8 @@ void BuildResidentBlocks(uint16_t blocks, const std::string& tail) {
     sim::SetFirstMcb(FirstMcb);
     sim::PutMcb(FirstMcb, 'M', 8, 0x0010, "SC");
     sim::PutMcb(ResidentEnvironment - 1, 'M', ResidentPsp, 0x000B);
-    sim::PutEnvironment(ResidentEnvironment, {"PATH=Z:\\", "COMSPEC=C:\\WRONG.COM", "NAME=resident"},
+    sim::PutEnvironment(ResidentEnvironment,
+                        {"PATH=Z:\\", "COMSPEC=C:\\WRONG.COM", "NAME=resident"},
                         "C:\\RESIDENT.COM");
     sim::PutMcb(ResidentPsp - 1, 'M', ResidentPsp, 0x0010, "RESIDENT");
     sim::PutPsp(ResidentPsp, ShellPsp, ResidentEnvironment);

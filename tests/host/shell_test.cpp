@@ -113,12 +113,14 @@ protected:
             v.ran = true;
             v.environment = call.environmentSegment;
             v.entries = BlockEntries(call.environmentSegment);
-            v.blockOwner = PeekWord(static_cast<uint16_t>(call.environmentSegment - 1), McbOwnerOffset);
+            v.blockOwner =
+                PeekWord(static_cast<uint16_t>(call.environmentSegment - 1), McbOwnerOffset);
             const sim::Allocation& copy = sim::M().allocations.back();
             v.copy = copy.segment;
             v.copyEntries = BlockEntries(copy.segment);
-            v.behind = sim::ReadBytes(copy.segment, static_cast<uint16_t>(v.copyEntries.size()),
-                                      static_cast<uint16_t>(copy.paragraphs * 16 - v.copyEntries.size()));
+            v.behind =
+                sim::ReadBytes(copy.segment, static_cast<uint16_t>(v.copyEntries.size()),
+                               static_cast<uint16_t>(copy.paragraphs * 16 - v.copyEntries.size()));
             v.outputSoFar = sim::M().standardOutput;
             return childCode;
         };
@@ -228,7 +230,8 @@ TEST_F(ShellTest, FallbackBlockThatHoldsTheCopyButNotThePrompt) {
     const std::string own = BlockEntries(layout.programEnvironment);
     // Leave a free block just large enough for the copy, then start.
     const uint16_t copyParagraphs = static_cast<uint16_t>((own.size() + 15) / 16);
-    options.programParagraphs = static_cast<uint16_t>(0xA000 - layout.programPsp - 1 - copyParagraphs);
+    options.programParagraphs =
+        static_cast<uint16_t>(0xA000 - layout.programPsp - 1 - copyParagraphs);
     sim::Reset();
     Start(options);
     ASSERT_EQ(PeekWord(layout.freeMcb, McbSizeOffset), copyParagraphs);
@@ -252,8 +255,9 @@ TEST_F(ShellTest, TooLittleOrNoMemoryGivesCode8AndChangesNothing) {
         sim::LayoutOptions options;
         sim::Layout probe = sim::BuildDos(options);
         options.programParagraphs =
-            c.freeParagraphs ? static_cast<uint16_t>(0xA000 - probe.programPsp - 1 - c.freeParagraphs)
-                             : 0;
+            c.freeParagraphs
+                ? static_cast<uint16_t>(0xA000 - probe.programPsp - 1 - c.freeParagraphs)
+                : 0;
         sim::Reset();
         sim::BuildDos(options);
         RuntimeStart();
@@ -377,8 +381,10 @@ TEST_F(ShellTest, DosAllocateRoundsUpToParagraphs) {
         DosAllocate(count, segment);
         ASSERT_NE(segment, 0) << c.bytes;
         EXPECT_EQ(count, c.paragraphs * 16) << c.bytes;
-        EXPECT_EQ(PeekWord(static_cast<uint16_t>(segment - 1), McbSizeOffset), c.paragraphs) << c.bytes;
-        EXPECT_EQ(PeekWord(static_cast<uint16_t>(segment - 1), McbOwnerOffset), PrefixSeg) << c.bytes;
+        EXPECT_EQ(PeekWord(static_cast<uint16_t>(segment - 1), McbSizeOffset), c.paragraphs)
+            << c.bytes;
+        EXPECT_EQ(PeekWord(static_cast<uint16_t>(segment - 1), McbOwnerOffset), PrefixSeg)
+            << c.bytes;
         EXPECT_TRUE(DosFree(segment));
         EXPECT_EQ(LargestFree(), freeBefore);
     }

@@ -191,7 +191,8 @@ struct OwnBlock {
 
 OwnBlock Own() {
     const uint16_t segment = Context.CurrentEnvSeg;
-    return {segment, sim::ReadBytes(segment, 0, static_cast<uint16_t>(BlockParagraphs(segment) * 16))};
+    return {segment,
+            sim::ReadBytes(segment, 0, static_cast<uint16_t>(BlockParagraphs(segment) * 16))};
 }
 
 // After the shell: the own block is where it was with its bytes, the PSP
@@ -313,7 +314,8 @@ TEST_F(SwapTest, AnEnvironmentThatIsNotTheProgramsBlockIsLeftAsItWas) {
         {"a free block", FreeBlock, true},
         {"no header below it", NoHeader, true},
         {"a header of the program's inside the parent's block", HeaderOffTheChain, true},
-        {"a header of the program's inside the parent's block, no medium", HeaderOffTheChain, false},
+        {"a header of the program's inside the parent's block, no medium", HeaderOffTheChain,
+         false},
     };
     for (const Case& c : cases) {
         sim::Reset();
@@ -336,7 +338,8 @@ TEST_F(SwapTest, AnEnvironmentThatIsNotTheProgramsBlockIsLeftAsItWas) {
             break;
         case HeaderOffTheChain:
             environment = static_cast<uint16_t>(layout.shellPsp + 0x31);
-            sim::PutMcb(static_cast<uint16_t>(environment - 1), 'M', layout.programPsp, 0x10, "ARENA");
+            sim::PutMcb(static_cast<uint16_t>(environment - 1), 'M', layout.programPsp, 0x10,
+                        "ARENA");
             sim::PutEnvironment(environment, options.programStrings, options.programPath);
             break;
         }

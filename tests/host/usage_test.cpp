@@ -120,11 +120,13 @@ TEST(UsageTest, EveryOtherCommandLineRunsItsMode) {
         const CommandRun run = RunWithTail(c.tail);
         EXPECT_EQ(run.code, ExitDone) << c.tail;
         EXPECT_EQ(run.out.find("ARENA: "), std::string::npos) << c.tail;
-        EXPECT_EQ(run.out.compare(0, 2 + std::string(c.title).size(), std::string("\r\n") + c.title), 0)
+        EXPECT_EQ(
+            run.out.compare(0, 2 + std::string(c.title).size(), std::string("\r\n") + c.title), 0)
             << c.tail;
         EXPECT_NE(run.out.find("ARENA v1.00 Written Jan 17 1996\r\n"), std::string::npos) << c.tail;
         if (c.name) {
-            EXPECT_NE(run.out.find(std::string("Current : ") + c.name + "=\""), std::string::npos) << c.tail;
+            EXPECT_NE(run.out.find(std::string("Current : ") + c.name + "=\""), std::string::npos)
+                << c.tail;
             EXPECT_EQ(run.shells, 1u) << c.tail;
         }
     }

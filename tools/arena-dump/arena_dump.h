@@ -82,7 +82,9 @@ std::string DumpHex(uint32_t value, int digits);
 inline uint32_t HeaderParagraph(const McbRecord& record) {
     return LinearAddress(record.McbSegment, record.McbOffset) >> 4;
 }
-inline uint32_t BlockBytes(const McbRecord& record) { return static_cast<uint32_t>(record.SizeParas) << 4; }
+inline uint32_t BlockBytes(const McbRecord& record) {
+    return static_cast<uint32_t>(record.SizeParas) << 4;
+}
 
 // The chain as an SVG map of the first MiB (dump_svg.cpp); with HAVEPSP
 // the blocks that PSP owns are outlined.

@@ -16,7 +16,8 @@
 
 namespace {
 
-const char NoPspLine[] = "No PSP given (--psp SEG): PrefixSeg, its parent and environment not shown.";
+const char NoPspLine[] =
+    "No PSP given (--psp SEG): PrefixSeg, its parent and environment not shown.";
 
 // FirstMcbSegment reads the word below DOS's list of lists.  Any copy of
 // that word in the dump serves, so the simulated list of lists is pointed
@@ -37,12 +38,15 @@ void PointListOfListsAt(uint16_t firstMcb) {
     PokeWord(static_cast<uint16_t>(at >> 4), static_cast<uint16_t>(at & 15), firstMcb);
 }
 
-bool IsHeader(uint16_t segment) { return IsMcbType(static_cast<char>(PeekByte(segment, McbTypeOffset))); }
+bool IsHeader(uint16_t segment) {
+    return IsMcbType(static_cast<char>(PeekByte(segment, McbTypeOffset)));
+}
 
 // The chain report of ShowChainReport, block by block from the walk.
 void ShowDumpChain(const DumpChain& chain) {
     uint16_t number = 0;
-    for (const DumpBlock& block : chain.blocks) ShowMcbBlock(block.record, static_cast<int16_t>(++number));
+    for (const DumpBlock& block : chain.blocks)
+        ShowMcbBlock(block.record, static_cast<int16_t>(++number));
     const McbRecord& last = chain.blocks.back().record;
     WriteAddressLine(LastMcbLabel, last.McbSegment, last.McbOffset);
 }
@@ -95,8 +99,10 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
     } else {
         const uint16_t top = ConventionalTop();
         if (!FindFirstMcb(top, firstMcb) && !(top != 0xA000 && FindFirstMcb(0xA000, firstMcb))) {
-            err = "arena-dump: no chain of MCBs in the dump reaches the top of conventional memory (" +
-                  DumpHex(top, 4) + ":0000); give --first-mcb SEG\n";
+            err =
+                "arena-dump: no chain of MCBs in the dump reaches the top of conventional memory "
+                "(" +
+                DumpHex(top, 4) + ":0000); give --first-mcb SEG\n";
             return DumpNoChain;
         }
     }
@@ -128,7 +134,8 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
     ShowDumpChain(chain);
     // Without a program name (no --psp, or an environment without one)
     // the sign-off names the program whose report this is.
-    if (PathParts(Context.ProgramPath, PathName).Empty()) Context.ProgramPath = MakeShortString<64>("ARENA");
+    if (PathParts(Context.ProgramPath, PathName).Empty())
+        Context.ProgramPath = MakeShortString<64>("ARENA");
     ShowSignOff();
     FlushOutput();
     if (options.json) out = DumpJson(chain, options.havePsp, options.psp);

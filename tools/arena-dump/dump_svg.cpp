@@ -118,10 +118,12 @@ public:
         body += Axis();
         body += Blocks();
         body += Legend();
-        const double height = std::ceil(std::max({Y(Mib) + 24, labelBottom_ + 16, legendBottom_ + 16}));
+        const double height =
+            std::ceil(std::max({Y(Mib) + 24, labelBottom_ + 16, legendBottom_ + 16}));
         std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-        svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(Width) + "\" height=\"" +
-               Number(height) + "\" viewBox=\"0 0 " + Number(Width) + " " + Number(height) +
+        svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(Width) +
+               "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(Width) + " " +
+               Number(height) +
                "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"11\">\n";
         svg += "<rect id=\"background\" x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"" +
                std::string(Background) + "\"/>\n";
@@ -136,14 +138,15 @@ public:
     }
 
 private:
-    static std::string Text(double x, double y, const std::string& escaped, const std::string& extra = "") {
-        return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" + (extra.empty() ? "" : " " + extra) +
-               ">" + escaped + "</text>\n";
+    static std::string Text(double x, double y, const std::string& escaped,
+                            const std::string& extra = "") {
+        return "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\"" +
+               (extra.empty() ? "" : " " + extra) + ">" + escaped + "</text>\n";
     }
 
     static std::string Rect(double x, double y, double w, double h, const std::string& extra) {
-        return "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(w) + "\" height=\"" +
-               Number(h) + "\" " + extra + "/>";
+        return "<rect x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(w) +
+               "\" height=\"" + Number(h) + "\" " + extra + "/>";
     }
 
     // The blocks that a damaged header ends are not drawn: their size
@@ -189,7 +192,8 @@ private:
             if (owner.name.empty()) owner.name = NameText(r);
         }
         for (auto& entry : owners_)
-            if (entry.second.name.empty()) entry.second.name = "PSP " + DumpHex(entry.first, 4) + "h";
+            if (entry.second.name.empty())
+                entry.second.name = "PSP " + DumpHex(entry.first, 4) + "h";
     }
 
     std::string BlockName(const DumpBlock& block) const {
@@ -216,14 +220,15 @@ private:
                         "fill=\"none\" stroke=\"#808080\" stroke-width=\"1\"") + "\n";
             const double middle = (top + bottom) / 2;
             out += Text(22, middle, names[i],
-                        "text-anchor=\"middle\" fill=\"#505050\" transform=\"rotate(-90 22 " + Number(middle) +
-                            ")\"");
+                        "text-anchor=\"middle\" fill=\"#505050\" transform=\"rotate(-90 22 " +
+                            Number(middle) + ")\"");
         }
         for (uint32_t kib = 0; kib <= 1024; kib += 64) {
             const double y = Y(kib * 1024);
-            out += "<line x1=\"" + Number(BarX - 6) + "\" y1=\"" + Number(y) + "\" x2=\"" + Number(BarX - 1) +
-                   "\" y2=\"" + Number(y) + "\" stroke=\"#808080\"/>\n";
-            out += Text(BarX - 9, y + 4, std::to_string(kib) + " KB", "text-anchor=\"end\" fill=\"#505050\"");
+            out += "<line x1=\"" + Number(BarX - 6) + "\" y1=\"" + Number(y) + "\" x2=\"" +
+                   Number(BarX - 1) + "\" y2=\"" + Number(y) + "\" stroke=\"#808080\"/>\n";
+            out += Text(BarX - 9, y + 4, std::to_string(kib) + " KB",
+                        "text-anchor=\"end\" fill=\"#505050\"");
         }
         return out;
     }
@@ -233,8 +238,8 @@ private:
         const double at = std::max(y + 4, labelBottom_ + LineHeight);
         labelBottom_ = at;
         return "<line x1=\"" + Number(BarX + BarWidth + 2) + "\" y1=\"" + Number(y) + "\" x2=\"" +
-               Number(LabelX - 4) + "\" y2=\"" + Number(at - 4) + "\" stroke=\"#707070\" stroke-width=\"0.75\"/>\n" +
-               Text(LabelX, at, escaped, extra);
+               Number(LabelX - 4) + "\" y2=\"" + Number(at - 4) +
+               "\" stroke=\"#707070\" stroke-width=\"0.75\"/>\n" + Text(LabelX, at, escaped, extra);
     }
 
     std::string Blocks() {
@@ -250,8 +255,10 @@ private:
                 damaged += "<g class=\"damaged\" data-mcb=\"" + address + "\" data-type-byte=\"" +
                            DumpHex(static_cast<uint8_t>(r.BlockType), 2) + "\">";
                 damaged += "<title>damaged header at " + address + ": type byte " +
-                           DumpHex(static_cast<uint8_t>(r.BlockType), 2) + "h, the walk stops</title>";
-                damaged += Rect(BarX - 4, y - 1.5, BarWidth + 8, 3, "fill=\"" + std::string(ErrorColour) + "\"");
+                           DumpHex(static_cast<uint8_t>(r.BlockType), 2) +
+                           "h, the walk stops</title>";
+                damaged += Rect(BarX - 4, y - 1.5, BarWidth + 8, 3,
+                                "fill=\"" + std::string(ErrorColour) + "\"");
                 damaged += "</g>\n";
                 out += Beside(y, "ERROR: damaged header at " + address + " (type byte " +
                                      DumpHex(static_cast<uint8_t>(r.BlockType), 2) + "h)",
@@ -264,12 +271,13 @@ private:
             const std::string name = Escape(BlockName(block));
             const std::string size = SizeText(BlockBytes(r));
             const char* kind = IsFree(r) ? "free" : IsDos(r) ? "dos" : "program";
-            out += "<g class=\"block " + std::string(kind) + "\" data-mcb=\"" + address + "\" data-type=\"" +
-                   std::string(1, r.BlockType) + "\" data-owner=\"" + DumpHex(r.OwnerPsp, 4) +
-                   "\" data-paragraphs=\"" + std::to_string(r.SizeParas) + "\">";
+            out += "<g class=\"block " + std::string(kind) + "\" data-mcb=\"" + address +
+                   "\" data-type=\"" + std::string(1, r.BlockType) + "\" data-owner=\"" +
+                   DumpHex(r.OwnerPsp, 4) + "\" data-paragraphs=\"" + std::to_string(r.SizeParas) +
+                   "\">";
             out += "<title>MCB " + address + " (" + std::string(1, r.BlockType) + "), owner " +
-                   DumpHex(r.OwnerPsp, 4) + "h " + name + ", " + std::to_string(BlockBytes(r)) + " bytes" +
-                   (McbEnd(r) > Mib ? ", runs past 1 MiB" : "") + "</title>";
+                   DumpHex(r.OwnerPsp, 4) + "h " + name + ", " + std::to_string(BlockBytes(r)) +
+                   " bytes" + (McbEnd(r) > Mib ? ", runs past 1 MiB" : "") + "</title>";
             out += Rect(BarX, top, BarWidth, height,
                         "fill=\"" + owner.colour + "\"" +
                             (height >= 4 ? " stroke=\"#ffffff\" stroke-width=\"1\"" : ""));
@@ -280,7 +288,8 @@ private:
             if (havePsp_ && r.OwnerPsp == psp_)
                 outlines += Rect(BarX - 3, top - 1.5, BarWidth + 6, height + 3,
                                  "class=\"outline\" data-mcb=\"" + address +
-                                     "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\"") + "\n";
+                                     "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\"") +
+                            "\n";
         }
         return out + outlines + damaged;
     }
@@ -292,7 +301,8 @@ private:
         y += 6;
         const double columns[] = {LegendX + 18, LegendX + 96, LegendX + 170, LegendX + 320};
         y += 16;
-        out += Text(columns[0], y, "name", "fill=\"#505050\"") + Text(columns[1], y, "PSP", "fill=\"#505050\"") +
+        out += Text(columns[0], y, "name", "fill=\"#505050\"") +
+               Text(columns[1], y, "PSP", "fill=\"#505050\"") +
                Text(columns[2], y, "blocks", "fill=\"#505050\"") +
                Text(columns[3], y, "total", "fill=\"#505050\" text-anchor=\"end\"");
         for (uint16_t psp : order_) {
@@ -300,19 +310,25 @@ private:
             y += 18;
             const bool outlined = havePsp_ && psp == psp_;
             out += "<g class=\"legend\" data-owner=\"" + DumpHex(psp, 4) + "\" data-blocks=\"" +
-                   std::to_string(owner.blocks) + "\" data-bytes=\"" + std::to_string(owner.bytes) + "\">";
+                   std::to_string(owner.blocks) + "\" data-bytes=\"" + std::to_string(owner.bytes) +
+                   "\">";
             out += Rect(LegendX, y - 10, 12, 12,
-                        "fill=\"" + owner.colour + "\" stroke=\"" + (outlined ? "#000000" : "#808080") +
-                            "\" stroke-width=\"" + (outlined ? "2" : "0.5") + "\"");
-            out += "\n" + Text(columns[0], y, Escape(owner.name), outlined ? "font-weight=\"bold\"" : "");
+                        "fill=\"" + owner.colour + "\" stroke=\"" +
+                            (outlined ? "#000000" : "#808080") + "\" stroke-width=\"" +
+                            (outlined ? "2" : "0.5") + "\"");
+            out += "\n" +
+                   Text(columns[0], y, Escape(owner.name), outlined ? "font-weight=\"bold\"" : "");
             out += Text(columns[1], y, DumpHex(psp, 4) + "h");
-            out += Text(columns[2], y, std::to_string(owner.blocks) + (owner.blocks == 1 ? " block" : " blocks"));
+            out += Text(columns[2], y,
+                        std::to_string(owner.blocks) + (owner.blocks == 1 ? " block" : " blocks"));
             out += Text(columns[3], y, SizeText(owner.bytes), "text-anchor=\"end\"");
             out += "</g>\n";
         }
         if (havePsp_) {
             y += 24;
-            out += Rect(LegendX, y - 10, 12, 12, "fill=\"none\" stroke=\"#000000\" stroke-width=\"2\"") + "\n";
+            out += Rect(LegendX, y - 10, 12, 12,
+                        "fill=\"none\" stroke=\"#000000\" stroke-width=\"2\"") +
+                   "\n";
             out += Text(columns[0], y, "outlined: the blocks of PSP " + DumpHex(psp_, 4) + "h");
         }
         legendBottom_ = y;
