@@ -31,6 +31,8 @@ inline uint16_t BlockParagraphs(uint16_t segment) {
     return PeekWord(static_cast<uint16_t>(segment - 1), McbSizeOffset);
 }
 
+// The first MCB's segment: the word below the list of lists (INT 21h
+// AH=52h).
 uint16_t FirstMcbSegment();
 
 // True when `segment` is a block of the chain (its header is reached by
@@ -38,7 +40,20 @@ uint16_t FirstMcbSegment();
 // is the program's own PSP: the only blocks the program frees or writes
 // besides those it allocated itself.
 bool IsOwnBlock(uint16_t segment);
+
+// The walk: InitMcbWalk points `record` at the first MCB, offset 0, with
+// every other field cleared.  ReadMcb fills the record from the header it
+// points at (the parent from word 16h of the owner's PSP); `isLast` is set
+// for any type byte but 'M' ('Z', or a damaged header: nothing behind it
+// is a header), `isRoot` when the owner is its own parent.  AdvanceMcb
+// steps to the next header, size + 1 paragraphs on, in segment and offset
+// without normalising: a chain that runs past FFFFFh wraps as real mode
+// does.  The walk's bound is the caller's.
 void InitMcbWalk(McbRecord& record);
 void ReadMcb(McbRecord& record, bool& isLast, bool& isRoot);
 void AdvanceMcb(McbRecord& record);
+// The master block: the first one in the chain, within 101 blocks, whose
+// owner is its own parent; else, for a shell that lies below the chain
+// (DOSBox), the header right below the PSP reached by following parent
+// words from the program's own; else the record as the search left it.
 void FindRootMcb(McbRecord& record);

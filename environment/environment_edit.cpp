@@ -4,6 +4,10 @@
 
 namespace {
 
+// The longest entry an edit writes, counted with its "=" and both zero
+// bytes (its own and the block's final one).
+const uint8_t EntryBytesMax = 127;
+
 // The offset of the block's final zero, as the edits see it: a block whose
 // first byte is zero holds no strings, whatever follows.  False for a block
 // the edits keep their hands off: no pair of zero bytes within the scan
@@ -37,8 +41,8 @@ bool SetEnvVar(const EnvString& name, const EnvString& value, uint16_t segment) 
         return true;
     }
     uint16_t end;
-    // The entry and both its zero bytes must fit in 127 characters.
-    if (name.length + value.length > 124 || !EditableEnd(segment, end)) return false;
+    // The entry with its "=" and both zero bytes.
+    if (name.length + value.length > EntryBytesMax - 3 || !EditableEnd(segment, end)) return false;
     // Counting an old value over 127 characters as 127 would change no
     // outcome: the new entry is shorter than such an old one either way.
     uint16_t start;
