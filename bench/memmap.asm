@@ -43,22 +43,8 @@
 
         mov     si,pstack_text
         call    start_line
-        mov     ax,[16h]
-        dec     ax
-        mov     es,ax
-        mov     bx,[es:3]               ; the parent's paragraphs
-        inc     ax
-        mov     es,ax
-        mov     dx,[es:2Ch]             ; an environment inside the block,
-        sub     dx,ax                   ; behind the resident part, ends
-        jbe     .whole                  ; the stack
-        cmp     dx,bx
-        jae     .whole
-        mov     bx,dx
-.whole: mov     cl,4
-        shl     bx,cl                   ; the end of its block
         push    di
-        call    stack_in_use
+        call    parent_stack
         pop     di
         call    field
         call    end_line

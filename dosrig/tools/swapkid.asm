@@ -28,7 +28,9 @@
         mov     ax,bx
         mov     di,free_digits
         call    hex_word
+        push    es
         call    parent_stack
+        pop     es
         mov     di,stack_digits
         call    hex_word
         call    xms_free
@@ -120,26 +122,6 @@ xms_free:
         mov     di,xms_digits
         call    hex_word
 .none:  ret
-
-; AX = bytes in use at the top of the parent's block, down to 8 fill bytes.
-parent_stack:
-        push    es
-        mov     ax,[16h]
-        dec     ax
-        mov     es,ax
-        mov     bx,[es:3]               ; the block's paragraphs
-        inc     ax
-        mov     es,ax
-        mov     dx,[es:2Ch]             ; an environment inside the block,
-        sub     dx,ax                   ; behind the resident part, ends
-        jbe     .whole                  ; the stack
-        cmp     dx,bx
-        jae     .whole
-        mov     bx,dx
-.whole: shl     bx,4                    ; the end of the block
-        call    stack_in_use
-        pop     es
-        ret
 
 ; The first file in TEMP's directory: its full name at path, its name
 ; after "FILE " in the report.
