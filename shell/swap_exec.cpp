@@ -111,7 +111,8 @@ SwapExecResult SwapExecProgram(const EnvString& path, const EnvString& tail,
                                      behind ? copy : 0, copyParagraphs);
     if (inPlace) {
         for (uint16_t i = 0; i < placeBytes; ++i) PokeByte(ownEnvironment, i, saved[i]);
-        result.copy = copy;
     }
+    // The resident part answers only for a copy it was given to move.
+    if (!behind) result.copy = copy;
     return result;
 }

@@ -243,6 +243,24 @@ TEST_F(SwapTest, ShellTakesTheCopyFromTheTopRestoresTheStrategyAndLeavesNoMedium
     ExpectOwnBlockKept(before);
 }
 
+TEST_F(SwapTest, ACopyLargerThanTheRestStaysInItsBlockAndIsGivenBackAfterTheShell) {
+    // Neither the own block nor the part behind the resident part holds it.
+    Start({"TEMP=C:\\TEMP"}, 0x05);
+    DeleteEnvVar(S("PROMPT"), Context.CurrentEnvSeg);
+    ASSERT_TRUE(SetEnvVar(S("X"), S(std::string(13, 'x')), Context.CurrentEnvSeg));
+    sim::M().swap.imageBytes = 64;
+    const OwnBlock before = Own();
+
+    const ShellRun run = RunShell();
+
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.call.medium, sim::SwapMedium::File);
+    ASSERT_EQ(sim::M().allocations.size(), 1u);
+    EXPECT_EQ(run.copySegment, sim::M().allocations[0].segment);
+    EXPECT_EQ(run.strings.back(), "PROMPT=[ARENA] ");
+    ExpectOwnBlockKept(before);
+}
+
 TEST_F(SwapTest, CopyGoesIntoTheProgramsOwnBlockWhichComesBackByteForByte) {
     Start({"TEMP=C:\\TEMP"}, 0x20);
     const OwnBlock before = Own();
