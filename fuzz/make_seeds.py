@@ -246,6 +246,13 @@ SEEDS = {
                                                          + b"\\COMMAND.COM\0PATH=C:\\DOS\0\0") + tail(b" X 1"),
     # A header near the top of memory whose next header would lie past 1 MiB.
     "chain_top_of_memory": header(LAYOUT) + patch(0x07AC, 0, mcb(b"M", 0, 0x9000)),
+    # Found by a long run: an environment with no pair of zero bytes, whose
+    # copy is larger than the rest and stays in its block, given back after
+    # the shell.
+    "swap_copy_too_large_to_move": b'\x01\x00\x00\x01\x00\x00\xb0\x00R\x02\x04\x00K\x04W\x00\x01\x06F1\xf0\xff\xff\x10\xb3\r\xf7\x06\x08\x08\xf7\xf7\xf7\x15\xf7\xf7\xf7\xf7:\\AREN\xc1.COM\x00A\x00\x00\x00\x00\x00:\\\x00\x06\x08\x00\x00\x00\x00\x00\x00\x00\x02\x01\x00F\x01\x00\x80\x04\x19COMSPEC\x00\x02=C:\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\\\x80C:\\AREN\xc1.COM\x00X\x00A\x00\x00\x00\x00\x00:\\\x00C\x82\\A\x00;~',
+    # Found by a long run: the PSP word names a free block that the copy
+    # then takes; the copy's block is not the program's environment.
+    "swap_free_block_taken_by_the_copy": b"\x01\x00\x00\x00\x00\x00\x00\x00P\xac\x07\x00\x00\x02\x02\x00A\x04\\ /XE'zF\xa2U\x00\x00\xe8 ",
 }
 
 

@@ -93,8 +93,10 @@ SwapExecResult SwapExecProgram(const EnvString& path, const EnvString& tail,
     // there and its block back to DOS.  The own block's bytes wait on the
     // stack, which goes out with the rest, and come back after the child.
     uint8_t saved[OwnEnvironmentMax];
-    const uint16_t placeParagraphs =
-        IsOwnBlock(ownEnvironment) ? BlockParagraphs(ownEnvironment) : 0;
+    // The copy's own block is the program's too: a PSP word that named a
+    // free block may name the copy now.
+    const bool place = ownEnvironment != copy && IsOwnBlock(ownEnvironment);
+    const uint16_t placeParagraphs = place ? BlockParagraphs(ownEnvironment) : 0;
     const uint16_t placeBytes = static_cast<uint16_t>(placeParagraphs << 4);
     const bool inPlace = placeParagraphs != 0 && placeParagraphs <= OwnEnvironmentMax / 16 &&
                          copyParagraphs <= placeParagraphs;

@@ -394,6 +394,41 @@ TEST_F(SwapTest, AnEnvironmentThatIsNotTheProgramsBlockIsLeftAsItWas) {
     }
 }
 
+// A PSP word that names a free block just the copy's size: DOS gives the
+// copy that very block, which is the program's then, but not its
+// environment: the copy moves behind the resident part, and the block is
+// free again afterwards.
+TEST_F(SwapTest, AFreeBlockNamedByThePspWordAndTakenByTheCopyIsNotTakenForTheOwnBlock) {
+    sim::LayoutOptions options;
+    options.programStrings = {"COMSPEC=C:\\COMMAND.COM", "TEMP=C:\\TEMP", "PATH=C:\\DOS"};
+    const sim::Layout probe = sim::BuildDos(options);
+    // The strings with their zeros and the final zero, "PROMPT=[ARENA] " and
+    // its zero: the copy's request.
+    const uint16_t copyParagraphs = (23 + 13 + 12 + 1 + 8 + 8 + 15) / 16;
+    options.programParagraphs = static_cast<uint16_t>(0xA000 - probe.programPsp - 1 - copyParagraphs);
+    sim::Reset();
+    const sim::Layout layout = sim::BuildDos(options);
+    ASSERT_EQ(PeekWord(layout.freeMcb, McbSizeOffset), copyParagraphs);
+    const uint16_t environment = static_cast<uint16_t>(layout.freeMcb + 1);
+    sim::PutEnvironment(environment, options.programStrings, options.programPath);
+    PokeWord(layout.programPsp, PspEnvironmentOffset, environment);
+    RuntimeStart();
+    InitProcessContext();
+    sim::M().swap.directories = {"C:\\", "C:\\TEMP\\"};
+
+    const ShellRun run = RunShell();
+
+    EXPECT_EQ(run.result, 0);
+    ASSERT_EQ(sim::M().allocations.size(), 1u);
+    EXPECT_EQ(sim::M().allocations[0].segment, environment);
+    EXPECT_EQ(run.call.medium, sim::SwapMedium::File);
+    EXPECT_EQ(run.copySegment, PrefixSeg + sim::M().swap.residentParagraphs);
+    EXPECT_EQ(run.strings.back(), "PROMPT=[ARENA] ");
+    EXPECT_TRUE(sim::M().allocations[0].released);
+    EXPECT_EQ(PeekWord(layout.freeMcb, McbOwnerOffset), 0);
+    EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), environment);
+}
+
 TEST_F(SwapTest, ASaveThatFailsRunsTheShellWholeAndLeavesNoMediumBehind) {
     const uint32_t plenty = 0xFFFFFFFF;  // no limit on the drive's room
     struct Case {
