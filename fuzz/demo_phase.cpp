@@ -202,16 +202,19 @@ struct Demo {
         if (own != 0 &&
             (Overlap(word, ownRange) || Overlap(word, Range{ownRange.start, copyLength})))
             return plan.childCode;
-        if (copyLength > granted) Fail("the interpreter ran with a copy larger than its block");
         const Range copyRange{sim::Linear(copy->segment, 0), granted};
         uint32_t ownFinal;
-        // Nor is a copy that shares bytes with the program's block, its PSP,
-        // the keyboard buffer (the wait and the keyboard interrupt change it)
-        // or DOS's headers: found by long runs, no seed needs it now.
+        // Nor is a copy that shares bytes with the block it was made from
+        // (DOS may grant it over a free block the PSP's word names, and its
+        // header then changes that block: seed
+        // demo_copy_over_the_environment_it_copies), its PSP, the keyboard
+        // buffer (the wait and the keyboard interrupt change it) or DOS's
+        // headers: found by long runs.
         bool shared = Overlap(copyRange, ownRange) || Overlap(copyRange, pspRange) ||
                       Overlap(copyRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
         for (uint32_t at : m.dosWrites) shared |= Overlap(copyRange, Range{at, 1});
         if (shared || !FinalZero(ownNow, ownFinal)) return plan.childCode;
+        if (copyLength > granted) Fail("the interpreter ran with a copy larger than its block");
 
         m.memory.swap(before);
         EnvImage expected = ReadEnvImage(copy->segment);
