@@ -11,8 +11,9 @@ const int16_t ShellNoInterpreter = -1;
 // it is empty "[" + the program's name + "] " + its current PROMPT, is
 // set as PROMPT in a block allocated last-fit that holds a copy of the
 // program's own environment (without its trailer); the PSP's word 2Ch
-// names that copy while the banner is written and the child runs, and
-// names Context.CurrentEnvSeg again before Shell returns.  Gives:
+// names that copy while the banner is written and the child runs (the
+// copy may move for the child's run: shell/swap_exec.h), and names
+// Context.CurrentEnvSeg again before Shell returns.  Gives:
 // - ShellNoInterpreter, with nothing allocated, written or changed;
 // - 8 (DOS's "insufficient memory") when no block holds the copy;
 // - else 0 when the child ran and ended, or the DOS error code of the

@@ -209,33 +209,6 @@ child_ended:
         mov     al,[code]
         jmp     exit_with
 
-; The program's name (ASCIIZ at run_program) and its command tail (at
-; run_tail: length, the text led by its blank, CR) from the tail at SI.
-parse_rest:
-.skip:  lodsb
-        cmp     al,' '
-        je      .skip
-        dec     si
-        mov     di,run_program
-.name:  lodsb
-        cmp     al,' '
-        jbe     .named
-        stosb
-        jmp     .name
-.named: mov     byte [di],0
-        dec     si
-        mov     di,run_tail+1
-        xor     cx,cx
-.tail:  lodsb
-        cmp     al,0Dh
-        je      .ended
-        stosb
-        inc     cx
-        jmp     .tail
-.ended: stosb
-        mov     [run_tail],cl
-        ret
-
 SNAPSHOT_BYTES  equ     4096
 
 mode:   db      0
@@ -273,6 +246,7 @@ same_letter:
 text_end:
 
         DOS_ROUTINES
+        PARSE_REST
 
 run_tail:
         times   128 db 0

@@ -212,6 +212,16 @@ find_var:
 
 ; Flips the byte at 800h of the file at path.
 corrupt:
+        mov     si,seek
+        jmp     flip_byte
+
+; Flips the last byte of the file at path.
+corrupt_last:
+        mov     si,seek_last
+        ; falls through
+
+; Flips the byte of the file at path that the routine at SI seeks to.
+flip_byte:
         push    cs
         pop     es
         mov     dx,path
@@ -219,14 +229,14 @@ corrupt:
         int     21h
         jc      fail
         mov     bx,ax
-        call    seek
+        call    si
         mov     dx,byte_buffer
         mov     cx,1
         mov     ah,3Fh
         int     21h
         jc      fail
         not     byte [byte_buffer]
-        call    seek
+        call    si
         mov     dx,byte_buffer
         mov     cx,1
         call    write
@@ -238,28 +248,6 @@ seek_dx:
         int     21h
         jc      fail
         ret
-
-; Flips the last byte of the file at path.
-corrupt_last:
-        push    cs
-        pop     es
-        mov     dx,path
-        mov     ax,3D02h
-        int     21h
-        jc      fail
-        mov     bx,ax
-        call    seek_last
-        mov     dx,byte_buffer
-        mov     cx,1
-        mov     ah,3Fh
-        int     21h
-        jc      fail
-        not     byte [byte_buffer]
-        call    seek_last
-        mov     dx,byte_buffer
-        mov     cx,1
-        call    write
-        jmp     close
 seek_last:
         mov     ax,4202h                ; one byte before the end
         mov     cx,0FFFFh

@@ -148,11 +148,16 @@ def program_psp(dump):
     return found[0]
 
 
-def resident_end():
-    """__resident_end of ARENA.COM, from the linker map beside it: the
-    bytes from the PSP on that stay while the shell runs."""
+def arena_map():
+    """The linker map beside ARENA.COM."""
     with open(os.path.join(os.path.dirname(rig.arena_com_path()), "ARENA.MAP")) as f:
-        return int(re.search(r"0x([0-9a-f]+) +__resident_end = \.", f.read()).group(1), 16)
+        return f.read()
+
+
+def resident_end():
+    """__resident_end of ARENA.COM, from its linker map: the bytes from
+    the PSP on that stay while the shell runs."""
+    return int(re.search(r"0x([0-9a-f]+) +__resident_end = \.", arena_map()).group(1), 16)
 
 
 def own_environment(dump, psp):

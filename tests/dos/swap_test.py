@@ -81,10 +81,7 @@ def report(data):
             "FILE": None if fields[b"FILE"] == b"-" else fields[b"FILE"].decode()}
 
 
-def arena_map():
-    """The linker map beside ARENA.COM."""
-    with open(os.path.join(os.path.dirname(rig.arena_com_path()), "ARENA.MAP")) as f:
-        return f.read()
+arena_map = env_judge.arena_map
 
 
 def map_symbol(pattern):
