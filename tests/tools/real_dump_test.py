@@ -22,9 +22,9 @@ def first_block(report):
     return found.group(1).decode() if found else None
 
 
-def report_text(report):
-    """ARENA.COM's report as arena-dump --utf8 writes it: zero bytes as blanks."""
-    return report.replace(b"\0", b" ").decode("cp437")
+def blocks_of(report):
+    """The blocks of a report as it stands, each byte one character."""
+    return dump_map.report_blocks(report.decode("latin-1"))
 
 
 def heading_psp(report):
@@ -83,7 +83,7 @@ class FreeDos(Fixture, unittest.TestCase):
 
     def test_a_header_damaged_in_the_middle_ends_the_report_there(self):
         chain = real_dumps.chain(self.memory, self.first_mcb)
-        blocks, _ = dump_map.report_blocks(report_text(self.report))
+        blocks, _ = blocks_of(self.report)
         # DOS's list of lists names the first MCB whatever the damage; the
         # search finds a chain that a damaged header cuts after two or more.
         cases = [(number, True) for number in range(2, len(chain) + 1)]
@@ -94,9 +94,9 @@ class FreeDos(Fixture, unittest.TestCase):
                 if not listed:
                     memory = real_dumps.without_list_of_lists(memory)
                 path = self.write("damaged.bin", memory)
-                code, out, err = dump_map.arena_dump(path, "--utf8")
+                code, out, err = dump_map.arena_dump(path)
                 self.assertEqual(code, dump_map.EXIT_DAMAGED, err)
-                shown, last = dump_map.report_blocks(out.decode("utf-8"))
+                shown, last = blocks_of(out)
                 want = blocks[number - 1]
                 address = "%04X:%04X" % (want["segment"], want["offset"])
                 self.assertEqual(first_block(out), "%04X:0000" % self.first_mcb)
@@ -119,8 +119,8 @@ class DosBox(Fixture, unittest.TestCase):
                 "form); first MCB %04X:0000 %s\n" % (path, self.first_mcb, first))
 
     def check_chain_up_to_the_program(self, out):
-        want, _ = dump_map.report_blocks(report_text(self.report))
-        got, _ = dump_map.report_blocks(out.decode("utf-8"))
+        want, _ = blocks_of(self.report)
+        got, _ = blocks_of(out)
         before = [b for b in want if b["linear"] < (self.psp - 1) * 16]
         self.assertGreaterEqual(len(before), 3)
         self.assertEqual(got[:len(before)], before)
@@ -130,7 +130,7 @@ class DosBox(Fixture, unittest.TestCase):
         self.assertEqual(self.header[:8], b"ARENADMP")
         self.assertEqual(real_dumps.word(self.header, 8), self.first_mcb)
         self.assertEqual(len(self.data), 16 + 640 * 1024)
-        code, out, err = dump_map.arena_dump(self.dump, "--utf8")
+        code, out, err = dump_map.arena_dump(self.dump)
         self.assertEqual((code, err), (0, self.note(self.dump)))
         self.check_chain_up_to_the_program(out)
         code, out, err = dump_map.arena_dump(self.dump, "--first-mcb", "%X" % self.first_mcb)
@@ -142,7 +142,7 @@ class DosBox(Fixture, unittest.TestCase):
         lower = [p for p in range(self.first_mcb) if self.memory[p * 16] == ord("M")]
         self.assertTrue(lower)
         path = self.write("padded.bin", real_dumps.padded(self.memory))
-        code, out, err = dump_map.arena_dump(path, "--utf8")
+        code, out, err = dump_map.arena_dump(path)
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(first_block(out), first_block(self.report))
         self.check_chain_up_to_the_program(out)
