@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -364,6 +365,22 @@ TEST_F(ArenaDumpTest, BadInputGetsAMessageAndNoReport) {
     EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
 }
 
+// MDUMP.COM's file: "ARENADMP", the first MCB, the dumping program's PSP,
+// the paragraph behind the memory dumped, 0; then MEMORYBYTES of memory
+// (by default the header's amount).
+std::vector<uint8_t> HeadedDump(uint16_t firstMcb, uint16_t end, size_t memoryBytes = SIZE_MAX) {
+    const char magic[] = "ARENADMP";
+    std::vector<uint8_t> bytes(magic, magic + 8);
+    for (uint16_t word : {firstMcb, static_cast<uint16_t>(0x0100), end, static_cast<uint16_t>(0)}) {
+        bytes.push_back(static_cast<uint8_t>(word));
+        bytes.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    if (memoryBytes == SIZE_MAX) memoryBytes = static_cast<size_t>(end) << 4;
+    const std::vector<uint8_t>& memory = sim::M().memory;
+    bytes.insert(bytes.end(), memory.begin(), memory.begin() + memoryBytes);
+    return bytes;
+}
+
 TEST_F(ArenaDumpTest, OnlyTheTwoFormsOfDumpAreTaken) {
     sim::BuildDos();
     const std::vector<uint8_t> memory = sim::M().memory;
@@ -401,53 +418,12 @@ TEST_F(ArenaDumpTest, OnlyTheTwoFormsOfDumpAreTaken) {
     };
     for (const auto& c : headed) {
         SCOPED_TRACE(c.says);
-        std::vector<uint8_t> bytes = {'A',
-                                      'R',
-                                      'E',
-                                      'N',
-                                      'A',
-                                      'D',
-                                      'M',
-                                      'P',
-                                      0x53,
-                                      0x02,
-                                      0,
-                                      0,
-                                      static_cast<uint8_t>(c.end),
-                                      static_cast<uint8_t>(c.end >> 8),
-                                      0,
-                                      0};
-        bytes.insert(bytes.end(), memory.begin(), memory.begin() + c.memoryBytes);
-        SaveBytes(bytes);
+        SaveBytes(HeadedDump(0x0253, c.end, c.memoryBytes));
         DumpRun run = Dump({});
         EXPECT_EQ(run.code, DumpUsage);
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
-}
-
-// MDUMP.COM's file: "ARENADMP", the first MCB, the dumping program's PSP,
-// the paragraph behind the memory dumped, 0; then that memory.
-std::vector<uint8_t> HeadedDump(uint16_t firstMcb, uint16_t end) {
-    std::vector<uint8_t> bytes = {'A',
-                                  'R',
-                                  'E',
-                                  'N',
-                                  'A',
-                                  'D',
-                                  'M',
-                                  'P',
-                                  static_cast<uint8_t>(firstMcb),
-                                  static_cast<uint8_t>(firstMcb >> 8),
-                                  0x00,
-                                  0x01,
-                                  static_cast<uint8_t>(end),
-                                  static_cast<uint8_t>(end >> 8),
-                                  0,
-                                  0};
-    const std::vector<uint8_t>& memory = sim::M().memory;
-    bytes.insert(bytes.end(), memory.begin(), memory.begin() + (static_cast<size_t>(end) << 4));
-    return bytes;
 }
 
 TEST_F(ArenaDumpTest, MdumpsFileIsReadFromTheFirstMcbInItsHeaderAndNamed) {
