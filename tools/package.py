@@ -7,10 +7,11 @@
     DOC/ARENA/LICENSE.TXT       the licence (MIT)
     SOURCE/ARENA/SOURCES.ZIP    the sources: every file that git tracks but
                                 the tests' FreeDOS boot floppy, long names
-                                and all
+                                and all, each with the mode git records
 
 Every path in the package itself is a DOS 8.3 name in upper case.
-Without --com it first builds ARENA.COM with the dos preset.
+Without --com it first builds ARENA.COM with the dos preset; a file given
+with --com must be a build of ARENA of this version.
 """
 
 import argparse
@@ -41,13 +42,43 @@ def git(*args):
                           capture_output=True, text=True).stdout
 
 
+def text(name):
+    """A text of front/texts.h, such as VersionText."""
+    with open(os.path.join(REPO, "front", "texts.h"), encoding="ascii") as f:
+        found = re.search(r'%s\[\] = "([^"\\]*)";' % name, f.read())
+    if not found:
+        raise PackageError("no %s in front/texts.h" % name)
+    return found.group(1)
+
+
 def version():
     """The version of the sign-off line, " v1.00 Written ..." -> "1.00"."""
-    with open(os.path.join(REPO, "front", "texts.h"), encoding="ascii") as f:
-        found = re.search(r'VersionText\[\] = " v([0-9.]+) ', f.read())
+    found = re.match(r" v([0-9.]+) ", text("VersionText"))
     if not found:
-        raise PackageError("no version text in front/texts.h")
+        raise PackageError("no version in the VersionText of front/texts.h")
     return found.group(1)
+
+
+# DOS loads a .COM program at offset 100h of a 64 KiB segment.
+COM_LIMIT = 0x10000 - 0x100
+
+
+def check_com(path, com):
+    """Raises unless COM, read from PATH, is a build of ARENA of this
+    version: a .COM image that begins with a jump and holds the chain
+    report's title and the sign-off's version text."""
+    fault = None
+    if not 0 < len(com) <= COM_LIMIT:
+        fault = "it holds %d bytes, and a .COM program 1 to %d" % (len(com), COM_LIMIT)
+    elif com[0] not in (0xE9, 0xEB):
+        fault = "it does not begin with a jump (E9h or EBh)"
+    else:
+        for name in ("ChainTitle", "VersionText"):
+            if text(name).encode("ascii") not in com:
+                fault = 'it lacks the %s "%s" of front/texts.h' % (name, text(name))
+                break
+    if fault:
+        raise PackageError("%s is not a build of ARENA: %s" % (path, fault))
 
 
 def lsm(entered):
@@ -84,10 +115,16 @@ def read(path):
         return f.read()
 
 
-def zip_entry(archive, name, data, when):
+def zip_entry(archive, name, data, when, mode=None):
+    """An entry made on MS-DOS, or with MODE on Unix, where unzip gives
+    the file that mode."""
     info = zipfile.ZipInfo(name, when)
     info.compress_type = zipfile.ZIP_DEFLATED
-    info.create_system = 0  # MS-DOS
+    if mode is None:
+        info.create_system = 0  # MS-DOS
+    else:
+        info.create_system = 3  # Unix
+        info.external_attr = mode << 16
     archive.writestr(info, data)
 
 
@@ -105,12 +142,26 @@ def write_zip(path, entries, when):
             os.remove(partial)
 
 
+def tracked_files():
+    """(path, mode) of every file git tracks, the mode as its index holds it
+    (100644, or 100755 for a program); the tests' floppy left out."""
+    files = []
+    for line in git("ls-files", "-s", "-z").split("\0"):
+        if not line:
+            continue
+        mode, _, path = line.partition("\t")
+        if path not in NOT_SOURCES:
+            files.append((path, int(mode.split()[0], 8)))
+    return files
+
+
 def sources_zip(sources, when):
-    """SOURCES.ZIP in memory: the tracked files under their own names."""
+    """SOURCES.ZIP in memory: the tracked files under their own names, with
+    their modes."""
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w") as archive:
-        for name in sources:
-            zip_entry(archive, name, read(os.path.join(REPO, name)), when)
+        for name, mode in sources:
+            zip_entry(archive, name, read(os.path.join(REPO, name)), when, mode)
     return buffer.getvalue()
 
 
@@ -119,8 +170,8 @@ def package(com_path, output):
         raise PackageError("no ARENA.COM at %s: build it (cmake --preset dos && "
                            "cmake --build --preset dos) or give --com FILE" % com_path)
     com = read(com_path)
-    sources = git("ls-files", "-z").split("\0")
-    sources = [name for name in sources if name and name not in NOT_SOURCES]
+    check_com(com_path, com)
+    sources = tracked_files()
     if not sources:
         raise PackageError("git tracks no files in %s" % REPO)
     # Every entry carries the date of the last commit, so one commit always
@@ -145,9 +196,13 @@ def dos_text(data):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--com", help="ARENA.COM to pack instead of building it")
-    parser.add_argument("--output", default=os.path.join(REPO, "build", "dos", "ARENA.ZIP"))
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--com", metavar="FILE",
+                        help="the ARENA.COM to pack instead of building one")
+    parser.add_argument("--output", metavar="ZIP",
+                        default=os.path.join(REPO, "build", "dos", "ARENA.ZIP"),
+                        help="where the package goes (default: build/dos/ARENA.ZIP)")
     args = parser.parse_args()
     try:
         package(args.com or build_com(), args.output)

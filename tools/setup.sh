@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev python3 nasm mtools dosbox qemu-system-x86 clang
-          libclang-rt-14-dev llvm-14 librsvg2-bin)
+          libclang-rt-14-dev llvm-14 librsvg2-bin unzip)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 """arena-dump on a dump of FreeDOS in QEMU, against ARENA.COM's own chain
-report from the same boot.
+report from the same boot; and on MDUMP.COM's files from DOSBox and
+DOSBox-X, against the report of an ARENA.COM run right after it.
 
 In chain mode ARENA.COM ends at once, so the dump is taken while a second
 run of the same A:\\R\\ARENA.COM waits at its "Press Enter" prompt in
@@ -11,7 +12,8 @@ the environments stand as they stood while the first run printed its
 report.  What differs in memory (the second run's command tail, the
 screen, the BIOS timer and keyboard areas) is read by no line of the
 report, so the reports must be equal byte for byte.  The map (--svg) and
-the JSON (--json) of the dump are held to the same report.
+the JSON (--json) of the dump are held to the same report, and the dump
+damaged in the middle of its chain must show where.
 """
 
 import json
@@ -23,7 +25,7 @@ import tempfile
 import unittest
 
 from dosrig import rig
-from tests.tools import dump_map
+from tests.tools import dump_map, real_dumps
 
 ARENA_DUMP = os.environ.get("ARENA_DUMP") or os.path.join(rig.REPO, "build", "host", "arena-dump")
 WAITING = "to continue... "
@@ -132,11 +134,86 @@ class DumpOfFreeDos(dump_map.MapChecks, unittest.TestCase):
         self.check_pixels(shell[0]["owner"], data["stop"]["end"])
 
 
-@unittest.skip("the dump is the whole first MiB saved from outside while ARENA waits (QEMU's "
-               "monitor); the DOSBox-X runner hands back its drive only")
-class DumpOfDosBoxX(unittest.TestCase):
-    def test_needs_a_dump_from_outside(self):
-        pass
+    def test_a_chain_damaged_in_its_middle_ends_where_the_damage_lies(self):
+        with open(self.dump_path, "rb") as f:
+            memory = f.read()
+        first = real_dumps.word(memory, real_dumps.list_of_lists(memory))
+        middle = len(real_dumps.chain(memory, first)) // 2 + 1
+        for listed in (True, False):
+            with self.subTest(list_of_lists=listed):
+                damaged, paragraph = real_dumps.damaged(memory, first, middle, 0x41)
+                if not listed:
+                    damaged = real_dumps.without_list_of_lists(damaged)
+                path = os.path.join(self.folder, "damaged.bin")
+                with open(path, "wb") as f:
+                    f.write(damaged)
+                code, out, err = arena_dump(path, "--json")
+                self.assertEqual(code, dump_map.EXIT_DAMAGED, err)
+                data = json.loads(out)
+                self.assertEqual(data["first_mcb"], first)
+                self.assertEqual(len(data["blocks"]), middle)
+                self.assertEqual((data["blocks"][-1]["type"], data["blocks"][-1]["segment"]),
+                                 ("ERROR", paragraph))
+                self.assertIn("damaged header at %s (type byte 41h)"
+                              % data["blocks"][-1]["address"], err)
+
+
+class MdumpCase:
+    """MDUMP.COM's file, then ARENA.COM's chain report, in one session: the
+    file is read as it is and made a dump of the first MiB, from the first
+    MCB that DOS reported.  MDUMP ran in the block that ARENA.COM shrinks
+    right after, so the two chains agree up to the program's block."""
+    system = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="arena-dump-test-")
+        session = rig.run(cls.system, ["MDUMP.COM MEM.BIN >DUMP.TXT", "ARENA.COM >OUT.TXT"],
+                          {"ARENA.COM": rig.arena_com(), "MDUMP.COM": rig.helper("mdump")})
+        cls.data = session.files["MEM.BIN"]
+        cls.report = session.files["OUT.TXT"]
+        cls.path = os.path.join(cls.folder, "MEM.BIN")
+        with open(cls.path, "wb") as f:
+            f.write(cls.data)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def check_the_chain_up_to_the_program(self, out):
+        # Both as they stand, each byte one character.
+        want, _ = dump_map.report_blocks(self.report.decode("latin-1"))
+        got, _ = dump_map.report_blocks(out.decode("latin-1"))
+        psp = int(re.search(rb"Current PSP \(PrefixSeg\) is ([0-9A-F]{4})", self.report).group(1), 16)
+        before = [b for b in want if b["linear"] < (psp - 1) * 16]
+        self.assertTrue(before)
+        self.assertEqual(got[:len(before)], before)
+
+    def test_the_file_is_read_from_the_first_mcb_in_its_header(self):
+        first = real_dumps.word(self.data, 8)
+        self.assertEqual(self.data[:8], b"ARENADMP")
+        code, out, err = arena_dump(self.path)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(err, "arena-dump: %s: 640 KiB from 0000:0000 behind an ARENADMP header "
+                              "(MDUMP.COM's form); first MCB %04X:0000 from the header\n"
+                         % (self.path, first))
+        self.check_the_chain_up_to_the_program(out)
+
+    def test_made_a_dump_of_the_first_mib_it_starts_where_dos_does(self):
+        path = os.path.join(self.folder, "PADDED.BIN")
+        with open(path, "wb") as f:
+            f.write(real_dumps.padded(self.data[real_dumps.HEADER:]))
+        code, out, err = arena_dump(path)
+        self.assertEqual((code, err), (0, ""))
+        self.check_the_chain_up_to_the_program(out)
+
+
+class MdumpOnDosBox(MdumpCase, unittest.TestCase):
+    system = rig.DOSBOX
+
+
+class MdumpOnDosBoxX(MdumpCase, unittest.TestCase):
+    system = rig.DOSBOXX
 
 
 if __name__ == "__main__":

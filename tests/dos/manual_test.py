@@ -49,6 +49,20 @@ class Manual(unittest.TestCase):
         for words in ("CHAIN MODE", "ENVIRONMENT MODE", "386", "DOS", "TEMP", "TMP", "XMS"):
             self.assertIn(words, text)
 
+    def test_it_names_every_message_of_the_program(self):
+        # The "*** " messages of the reports and the shell, each whole.
+        text = " ".join(self.data.decode("cp437").split())
+        messages = []
+        for header in ("front/texts.h", "shell/shell_texts.h"):
+            with open(os.path.join(rig.REPO, header), encoding="ascii") as f:
+                for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', f.read()):
+                    if "***" in literal:
+                        message = literal[literal.index("***"):].split("\\r")[0]
+                        messages.append(message.replace('\\"', '"'))
+        self.assertGreaterEqual(len(messages), 4, messages)
+        for message in messages:
+            self.assertTrue(message in text, "the manual lacks %r" % message)
+
     def test_samples_are_the_programs_own_texts(self):
         text = self.data.decode("cp437")
         with open(os.path.join(rig.REPO, "front", "texts.h"), encoding="ascii") as f:

@@ -2,7 +2,8 @@
 disk beside the FreeDOS boot floppy, BIN\\ARENA.COM runs from there and
 DOS reads the manual and the licence through the tree's 8.3 names.  The
 floppy has no unzip program, so the archive is unpacked on the host and
-the tree copied over."""
+the tree copied over.  Its sources, unpacked by unzip, hold the modes git
+records, and tools/run.sh builds and runs ARENA.COM from them on DOSBox."""
 
 import functools
 import io
@@ -112,6 +113,59 @@ class Package(unittest.TestCase):
         # DOS reads the manual through the tree's folders.
         self.assertEqual(manual, self.unpacked("DOC/ARENA/ARENA.TXT"))
         self.assertEqual(licence, self.unpacked("DOC/ARENA/LICENSE.TXT"))
+
+
+class UnpackedSources(unittest.TestCase):
+    """The package and its SOURCES.ZIP unpacked by unzip, as a user would,
+    into a folder that is no git work tree."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not shutil.which("unzip"):
+            raise rig.RigError("no unzip: run tools/setup.sh (Debian's unzip)")
+        cls.folder = tempfile.mkdtemp(prefix="arena-package-sources-")
+        com_path = os.path.join(cls.folder, "ARENA.COM")
+        with open(com_path, "wb") as f:
+            f.write(rig.arena_com())
+        zip_path = os.path.join(cls.folder, "ARENA.ZIP")
+        subprocess.run([sys.executable, os.path.join(rig.REPO, "tools", "package.py"),
+                        "--com", com_path, "--output", zip_path],
+                       check=True, timeout=120, capture_output=True)
+        package = os.path.join(cls.folder, "package")
+        cls.tree = os.path.join(cls.folder, "arena")
+        for archive, into in ((zip_path, package),
+                              (os.path.join(package, "SOURCE", "ARENA", "SOURCES.ZIP"), cls.tree)):
+            subprocess.run(["unzip", "-q", archive, "-d", into], check=True, timeout=60)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def test_each_file_has_the_mode_git_records(self):
+        staged = subprocess.run(["git", "-C", rig.REPO, "ls-files", "-s", "-z"], check=True,
+                                capture_output=True, text=True).stdout.split("\0")
+        want, got = {}, {}
+        for line in filter(None, staged):
+            mode, _, path = line.partition("\t")
+            if path != "dosrig/freedos-boot.img":
+                want[path] = int(mode.split()[0], 8) & 0o111 != 0
+                got[path] = os.stat(os.path.join(self.tree, path)).st_mode & 0o111 != 0
+        self.assertEqual(got, want)
+        self.assertTrue(got["tools/run.sh"] and got["tools/setup.sh"] and not got["README.md"])
+
+    def test_run_sh_builds_and_runs_arena_from_the_unpacked_tree(self):
+        # Nothing of the tests' own build: the tree's own ARENA.COM and
+        # filter, its own modules.
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("ARENA_COM", "ARENA_DUMP", "CP437_UTF8", "PYTHONPATH")}
+        done = subprocess.run(["./tools/run.sh"], cwd=self.tree, env=env, capture_output=True,
+                              timeout=600)
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        self.assertTrue(done.stdout.startswith(b"\nWALK MEMORY CONTROL BLOCK CHAIN\n"), done.stdout[:200])
+        self.assertTrue(done.stdout.endswith(b"\nARENA v1.00 Written Jan 17 1996\n"), done.stdout[-200:])
+        built = os.path.join(self.tree, "build", "dos", "ARENA.COM")
+        with open(built, "rb") as f:
+            self.assertEqual(f.read(), rig.arena_com())
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -189,6 +190,114 @@ TEST_F(ArenaDumpTest, SearchTakesTheLowestChainThatReachesTheTop) {
     }
 }
 
+// DOS's list of lists at SEGMENT:0026: the first MCB's word below it, and
+// at 22h into it the NUL device's header (attribute ATTRIBUTE, name NAME).
+void PutListOfLists(uint16_t segment, uint16_t firstMcb, uint16_t attribute = 0x8004,
+                    const char* name = "NUL     ") {
+    PokeWord(segment, 0x0024, firstMcb);
+    PokeWord(segment, 0x0048, 0xFFFF);  // the next device: none
+    PokeWord(segment, 0x004A, 0xFFFF);
+    PokeWord(segment, 0x004C, attribute);
+    for (int i = 0; i < 8; ++i) PokeByte(segment, static_cast<uint16_t>(0x0052 + i), name[i]);
+}
+
+TEST_F(ArenaDumpTest, TheListOfListsInTheDumpNamesTheFirstMcb) {
+    // A chain at 0600h; below it, at 0400h, a stray block whose size
+    // reaches 0600h, so that a chain from 0400h also reaches the top.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint16_t, uint16_t>> lists;  // segment, first MCB
+        uint16_t attribute;
+        const char* name;
+        bool found;
+        uint16_t first;
+    };
+    const Case cases[] = {
+        {"one list", {{0x0080, 0x0600}}, 0x8004, "NUL     ", true, 0x0600},
+        {"the device is no NUL device", {{0x0080, 0x0600}}, 0x8000, "NUL     ", false, 0},
+        {"another device's name", {{0x0080, 0x0600}}, 0x8004, "NULL    ", false, 0},
+        {"the word names nothing below the top", {{0x0080, 0xA000}}, 0x8004, "NUL     ", false, 0},
+        {"the word is zero", {{0x0080, 0}}, 0x8004, "NUL     ", false, 0},
+        {"the first list names no header, the second does",
+         {{0x0080, 0x0500}, {0x00C0, 0x0600}},
+         0x8004,
+         "NUL     ",
+         true,
+         0x0600},
+        {"the only list names a damaged header",
+         {{0x0080, 0x0500}},
+         0x8004,
+         "NUL     ",
+         true,
+         0x0500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Reset();
+        PutChain(0x0600, 0xA000);
+        sim::PutMcb(0x0400, 'M', 0, 0x01FF);
+        for (const auto& list : c.lists)
+            PutListOfLists(list.first, list.second, c.attribute, c.name);
+        uint16_t first = 0;
+        EXPECT_EQ(FindListOfListsFirstMcb(0xA000, first), c.found);
+        if (c.found) {
+            EXPECT_EQ(first, c.first);
+        }
+        SaveDump();
+        DumpRun run = Dump({});
+        const uint16_t shown = c.found ? c.first : 0x0400;
+        EXPECT_NE(run.out.find("MCB Block #  1: Address " + Hex4(shown) + ":0000"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.code, shown == 0x0500 ? DumpDamaged : DumpOk) << run.err;
+    }
+}
+
+TEST_F(ArenaDumpTest, TheSearchShowsAChainCutByADamagedHeaderNotTheChainBehindIt) {
+    // No list of lists.  DOS's block, a program, then its damaged header;
+    // behind the damage a sound chain of two blocks reaches the top.
+    struct Case {
+        const char* what;
+        uint16_t straySegment;  // a stray "M" below the chain (0: none)
+        uint16_t straySize;
+        uint16_t first;
+        int code;
+    };
+    const Case cases[] = {
+        {"damaged at the third header", 0, 0, 0x0600, DumpDamaged},
+        // A stray header whose block ends on no header is no chain.
+        {"a stray header below", 0x0300, 0x0123, 0x0600, DumpDamaged},
+        // Two stray headers in a row, cut by a zero paragraph: the lowest
+        // plausible chain is theirs, and the report shows the damage.
+        {"two stray headers below", 0x0300, 0x0010, 0x0300, DumpDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Reset();
+        PutChain(0x0600, 0xA000, 'M');
+        const uint16_t damaged = 0x0600 + 0x41 + 0x101;
+        PokeByte(damaged, McbTypeOffset, 0x41);
+        sim::PutMcb(0x2000, 'M', 0x2001, 0x0100, "LATER");
+        sim::PutMcb(0x2101, 'Z', 0, 0xA000 - 0x2101 - 1);
+        if (c.straySegment) {
+            sim::PutMcb(c.straySegment, 'M', 0, c.straySize);
+            if (c.straySize == 0x0010) sim::PutMcb(c.straySegment + 0x11, 'M', 0, 0x0010);
+        }
+        uint16_t first = 0;
+        ASSERT_TRUE(FindFirstMcb(0xA000, first));
+        EXPECT_EQ(first, c.first);
+        SaveDump();
+        DumpRun run = Dump({});
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE(run.out.find("MCB Block #  1: Address " + Hex4(c.first) + ":0000"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("LATER"), std::string::npos);
+        EXPECT_NE(run.out.find("(ERROR)"), std::string::npos);
+        EXPECT_NE(run.err.find("damaged header at"), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(ArenaDumpTest, SearchFollowsTheLinkIntoUpperMemory) {
     // DOS's block in the last paragraph below the top spans the adapter
     // area and links the chain on to an upper memory block at C800h.
@@ -256,16 +365,35 @@ TEST_F(ArenaDumpTest, BadInputGetsAMessageAndNoReport) {
     EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
 }
 
-TEST_F(ArenaDumpTest, OnlyADumpOfExactlyOneMibIsTaken) {
+// MDUMP.COM's file: "ARENADMP", the first MCB, the dumping program's PSP,
+// the paragraph behind the memory dumped, 0; then MEMORYBYTES of memory
+// (by default the header's amount).
+std::vector<uint8_t> HeadedDump(uint16_t firstMcb, uint16_t end, size_t memoryBytes = SIZE_MAX) {
+    const char magic[] = "ARENADMP";
+    std::vector<uint8_t> bytes(magic, magic + 8);
+    for (uint16_t word : {firstMcb, static_cast<uint16_t>(0x0100), end, static_cast<uint16_t>(0)}) {
+        bytes.push_back(static_cast<uint8_t>(word));
+        bytes.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    if (memoryBytes == SIZE_MAX) memoryBytes = static_cast<size_t>(end) << 4;
+    const std::vector<uint8_t>& memory = sim::M().memory;
+    bytes.insert(bytes.end(), memory.begin(), memory.begin() + memoryBytes);
+    return bytes;
+}
+
+TEST_F(ArenaDumpTest, OnlyTheTwoFormsOfDumpAreTaken) {
     sim::BuildDos();
     const std::vector<uint8_t> memory = sim::M().memory;
-    const struct { size_t size; const char* holds; } cases[] = {
+    const struct {
+        size_t size;
+        const char* holds;
+    } raw[] = {
         {0, "holds 0 bytes"},
         {1048575, "holds 1048575 bytes"},
         {640 * 1024, "holds 655360 bytes"},
         {1048577, "holds more than 1048576 bytes"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : raw) {
         SCOPED_TRACE(c.size);
         std::vector<uint8_t> bytes(memory);
         bytes.resize(c.size);
@@ -274,20 +402,84 @@ TEST_F(ArenaDumpTest, OnlyADumpOfExactlyOneMibIsTaken) {
         EXPECT_EQ(run.code, DumpUsage);
         EXPECT_NE(run.err.find(c.holds), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("not exactly 1048576"), std::string::npos);
+        EXPECT_NE(run.err.find("nor an ARENADMP header"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+    // An ARENADMP header that names another amount of memory than follows.
+    const struct {
+        uint16_t end;
+        size_t memoryBytes;
+        const char* says;
+    } headed[] = {
+        {0xA000, 640 * 1024 - 1,
+         "names 655360 bytes of memory behind it, but the file holds 655359"},
+        {0xA000, 640 * 1024 + 1, "names 655360 bytes of memory behind it, but the file holds more"},
+        {0x0000, 0, "names 0 bytes"},
+    };
+    for (const auto& c : headed) {
+        SCOPED_TRACE(c.says);
+        SaveBytes(HeadedDump(0x0253, c.end, c.memoryBytes));
+        DumpRun run = Dump({});
+        EXPECT_EQ(run.code, DumpUsage);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
 }
 
-TEST_F(ArenaDumpTest, NoChainReachesTheTop) {
-    sim::Layout layout = sim::BuildDos();
-    PokeByte(layout.freeMcb, McbTypeOffset, 0x00);  // the last header damaged
+TEST_F(ArenaDumpTest, MdumpsFileIsReadFromTheFirstMcbInItsHeaderAndNamed) {
+    const sim::Layout layout = sim::BuildDos();
+    const std::string expected = ProgramReport();
+    // A stray block below the chain that reaches it: the search would take
+    // it, the header names DOS's own first MCB.
+    sim::PutMcb(0x0200, 'M', 0, 0x0052);
+    SaveBytes(HeadedDump(layout.firstMcb, 0xA000));
+    DumpRun run = Dump({"--psp", Hex4(layout.programPsp)});
+    EXPECT_EQ(run.code, DumpOk);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "arena-dump: " + path +
+                           ": 640 KiB from 0000:0000 behind an ARENADMP header (MDUMP.COM's form); "
+                           "first MCB 0253:0000 from the header\n");
+    DumpRun given = Dump({"--first-mcb", "253"});
+    EXPECT_EQ(given.code, DumpOk);
+    EXPECT_NE(given.err.find("first MCB 0253:0000 as given\n"), std::string::npos) << given.err;
+}
+
+TEST_F(ArenaDumpTest, AChainPastTheEndOfMdumpsFileLeavesTheDump) {
+    // The free block behind the program made an "M" block: it ends where
+    // the 640 KiB end, and the next header is not in the file.
+    const sim::Layout layout = sim::BuildDos();
+    PokeByte(layout.freeMcb, McbTypeOffset, 'M');
+    struct Case {
+        uint16_t end;
+        const char* says;
+    } cases[] = {
+        {0xA000, "ends at 0A0000h, where the dump ends"},
+        {0x9000, "ends at 0A0000h, beyond the dump's end at 090000h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        SaveBytes(HeadedDump(layout.firstMcb, c.end));
+        DumpRun run = Dump({"--json"});
+        EXPECT_EQ(run.code, DumpLeavesDump);
+        EXPECT_NE(run.err.find("the chain leaves the dump: the block at 0253:"), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find("\"reason\": \"leaves the dump\""), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(ArenaDumpTest, NoChainIsFound) {
+    // Stray headers only: one whose block ends on no header, one whose
+    // block runs past the top.
+    sim::PutMcb(0x0300, 'M', 0, 0x0123);
+    sim::PutMcb(0x0500, 'Z', 0, 0xB000);
     SaveDump();
     DumpRun run = Dump({});
     EXPECT_EQ(run.code, DumpNoChain);
-    EXPECT_NE(
-        run.err.find(
-            "no chain of MCBs in the dump reaches the top of conventional memory (A000:0000)"),
-        std::string::npos)
+    EXPECT_NE(run.err.find("no list of lists in the dump, and no chain of MCBs that reaches the "
+                           "top of conventional memory (A000:0000) or that a damaged header "
+                           "cuts after two headers or more; give --first-mcb SEG"),
+              std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, "");
 }

@@ -169,13 +169,16 @@ class MapChecks:
     def check_json_is_the_report(self):
         code, report, err = self.utf8_report()
         blocks, last = report_blocks(report)
+        # The report as it stands, zero bytes and all: latin-1 keeps each byte.
+        raw, _ = report_blocks(self.run_tool()[1].decode("latin-1"))
         got_code, out, got_err = self.run_tool("--json")
         self.assertEqual((got_code, got_err), (code, err))
         data = json.loads(out.decode("utf-8"))
         self.assertEqual(data["psp"], self.psp)
         self.assertEqual(data["first_mcb"] << 4, blocks[0]["linear"])
         self.assertEqual(len(data["blocks"]), len(blocks))
-        for got, want in zip(data["blocks"], blocks):
+        names = self.map_names()
+        for got, want, stands in zip(data["blocks"], blocks, raw):
             with self.subTest(block=want["number"]):
                 self.assertEqual(got["number"], want["number"])
                 self.assertEqual(got["segment"] << 4, want["linear"])
@@ -184,6 +187,14 @@ class MapChecks:
                     self.assertEqual(got[key], want[key], key)
                 for key in ("segment", "owner", "paragraphs", "bytes", "type_byte"):
                     self.assertIs(type(got[key]), int, key)
+                # The report's hex, and the name's bytes as they stand.
+                self.assertEqual(got["address"], "%04X:%04X" % (want["segment"], want["offset"]))
+                self.assertEqual(got["absolute"], "%08X" % want["linear"])
+                for key in ("segment", "owner", "parent", "environment"):
+                    self.assertEqual(got[key + "_hex"], "%04X" % got[key], key)
+                self.assertEqual(bytes(got["owner_name_bytes"]), stands["owner_name"].encode("latin-1"))
+                # The block's name is the map's.
+                self.assertEqual(got["name"], names.get(got["address"]))
                 self.assertEqual(got["free"], want["tag"] == "(free)")
                 self.assertEqual(got["dos"], want["tag"] == "(DOS)")
                 self.assertEqual(got["last"], want["type"] == "Z")
@@ -193,9 +204,21 @@ class MapChecks:
         self.assertEqual(stop["reason"], STOP_REASONS[code])
         self.assertEqual(stop["segment"] << 4, last)
         self.assertEqual(stop["end"], last + 16 * (blocks[-1]["paragraphs"] + 1))
-        if err:
-            self.assertEqual(err, "arena-dump: %s\n" % stop["text"])
+        if code:
+            self.assertTrue(err.endswith("arena-dump: %s\n" % stop["text"]), err)
         return data
+
+    def map_names(self):
+        """The name of each drawn block on the map, by its address: the
+        text of its title between the owner's PSP and the size."""
+        _, _, _, tree, _ = self.svg()
+        names = {}
+        for g in tree.iter(SVG + "g"):
+            if g.get("class", "").startswith("block "):
+                title = "".join(g.find(SVG + "title").itertext())
+                found = re.match(r"MCB \S+ \(.\), owner [0-9A-F]{4}h (.*), [0-9]+ bytes", title)
+                names[g.get("data-mcb")] = found.group(1)
+        return names
 
     def check_svg_is_the_report(self):
         code, report, err = self.utf8_report()

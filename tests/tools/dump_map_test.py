@@ -19,6 +19,8 @@ FIRST_MCB = 0x0600
 COMMAND, COMMAND_ENV, PROG_ENV, PROG, HIGH = 0x0642, 0x0743, 0x0965, 0x0976, 0xC801
 # A name that needs escaping in SVG, with a byte of code page 437 (9Ah, U).
 HIGH_NAME = b"M\x9aS&<\x00\x00\x00"
+# The name bytes of the shell's environment block: a blank, then a zero.
+COMMAND_ENV_NAME = b"A \x00B"
 
 
 class Memory:
@@ -53,7 +55,7 @@ def conventional(memory, last_kind="Z"):
     at = memory.mcb(FIRST_MCB, "M", 8, 0x40, b"SD")
     at = memory.mcb(at, "M", COMMAND, 0x100, b"COMMAND")
     memory.psp(COMMAND, COMMAND, COMMAND_ENV)
-    at = memory.mcb(at, "M", COMMAND, 0x20)
+    at = memory.mcb(at, "M", COMMAND, 0x20, COMMAND_ENV_NAME)
     at = memory.mcb(at, "M", 0, 0x200)
     at = memory.mcb(at, "M", PROG, 0x10)
     at = memory.mcb(at, "M", PROG, 0x2000, b"PROG")
@@ -144,6 +146,18 @@ class DosBoxChain(Case, unittest.TestCase):
         self.psp = None
         _, _, _, tree, _ = self.svg()
         self.assertEqual([r for r in tree.iter(SVG + "rect") if r.get("class") == "outline"], [])
+
+    def test_the_json_names_environment_blocks_and_keeps_the_name_bytes(self):
+        data = json.loads(self.run_tool("--json")[1])
+        blocks = {b["segment"]: b for b in data["blocks"]}
+        shell_env, prog_env = blocks[COMMAND_ENV - 1], blocks[PROG_ENV - 1]
+        self.assertEqual((shell_env["name"], prog_env["name"]), ("COMMAND env", "PROG env"))
+        # A blank and a zero byte both show as blanks in the name; the
+        # bytes tell them apart.
+        self.assertEqual(shell_env["owner_name"], "A  B    ")
+        self.assertEqual(shell_env["owner_name_bytes"], [65, 32, 0, 66, 0, 0, 0, 0])
+        self.assertEqual((blocks[FIRST_MCB]["name"], blocks[FIRST_MCB]["address"]), ("DOS SD", "0600:0000"))
+        self.assertEqual((blocks[PROG - 1]["name"], blocks[PROG - 1]["owner_hex"]), ("PROG", "0976"))
 
 
 class UpperMemoryChain(Case, unittest.TestCase):

@@ -1,7 +1,8 @@
 """tools/package.py: every path in ARENA.ZIP is a DOS 8.3 name, the
 licence is in the package and in its LSM, the sources go in whole as
-SOURCE/ARENA/SOURCES.ZIP, and a missing ARENA.COM ends the run with one
-line and exit code 1, leaving nothing behind."""
+SOURCE/ARENA/SOURCES.ZIP with the modes git records, a missing ARENA.COM
+or a file that is no build of ARENA ends the run with one line and exit
+code 1, leaving nothing behind, and --help tells the whole of it."""
 
 import io
 import os
@@ -38,6 +39,17 @@ def short_name_faults(paths):
     return faults
 
 
+def texts_h(name):
+    with open(os.path.join(REPO, "front", "texts.h"), encoding="ascii") as f:
+        return re.search(r'%s\[\] = "([^"]*)";' % name, f.read()).group(1).encode("ascii")
+
+
+def stand_in_com():
+    """What package.py takes for a build of ARENA: a jump, then the chain
+    report's title and the sign-off's version text."""
+    return b"\xEB\xFE" + texts_h("ChainTitle") + b"\0" + texts_h("VersionText") + b"\0"
+
+
 def run_package(*args):
     return subprocess.run([sys.executable, PACKAGE] + list(args), capture_output=True,
                           text=True, timeout=120)
@@ -66,7 +78,7 @@ class Package(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="arena-package-names-")
-        cls.com = b"\xEB\xFE stands in for ARENA.COM"
+        cls.com = stand_in_com()
         com_path = os.path.join(cls.folder, "ARENA.COM")
         with open(com_path, "wb") as f:
             f.write(cls.com)
@@ -103,6 +115,22 @@ class Package(unittest.TestCase):
                       lsm)
         self.assertIn("SOURCE/ARENA/SOURCES.ZIP", self.names)
 
+    def test_each_source_keeps_the_mode_git_records(self):
+        staged = subprocess.run(["git", "-C", REPO, "ls-files", "-s", "-z"], check=True,
+                                capture_output=True, text=True).stdout.split("\0")
+        modes = {}
+        for line in filter(None, staged):
+            mode, _, path = line.partition("\t")
+            modes[path] = int(mode.split()[0], 8)
+        self.assertEqual(modes["tools/run.sh"], 0o100755)
+        self.assertEqual(modes["README.md"], 0o100644)
+        del modes[FLOPPY]
+        with zipfile.ZipFile(io.BytesIO(self.entries["SOURCE/ARENA/SOURCES.ZIP"])) as sources:
+            # Made on Unix (3), where unzip gives each file its mode.
+            got = {info.filename: (info.create_system, info.external_attr >> 16)
+                   for info in sources.infolist()}
+        self.assertEqual(got, {path: (3, mode) for path, mode in modes.items()})
+
     def test_the_sources_archive_holds_every_tracked_file_but_the_floppy(self):
         tracked = subprocess.run(["git", "-C", REPO, "ls-files", "-z"], check=True,
                                  capture_output=True, text=True).stdout.split("\0")
@@ -125,6 +153,45 @@ class MissingProgram(unittest.TestCase):
             self.assertEqual(run.stdout, "")
             self.assertRegex(run.stderr, r"^package: no ARENA\.COM at .*NONE\.COM: .*\n$")
             self.assertEqual(os.listdir(folder), [])
+
+    def test_a_file_that_is_no_build_of_arena_is_refused(self):
+        version = texts_h("VersionText")
+        cases = [
+            (b"junk!", "it does not begin with a jump (E9h or EBh)"),
+            (b"", "it holds 0 bytes, and a .COM program 1 to 65280"),
+            (stand_in_com() + bytes(65280),
+             "it holds %d bytes, and a .COM program 1 to 65280" % (len(stand_in_com()) + 65280)),
+            (b"\xE9\x00\x00" + texts_h("ChainTitle"), 'it lacks the VersionText "%s"' % version.decode()),
+            # Another version of ARENA.
+            (b"\xEB\xFE" + texts_h("ChainTitle") + version.replace(b"1.00", b"0.99"),
+             'it lacks the VersionText "%s" of front/texts.h' % version.decode()),
+            (b"\xEB\xFE" + version, 'it lacks the ChainTitle "WALK MEMORY CONTROL BLOCK CHAIN"'),
+        ]
+        for com, fault in cases:
+            with self.subTest(fault), tempfile.TemporaryDirectory(prefix="arena-package-junk-") as folder:
+                com_path = os.path.join(folder, "JUNK.COM")
+                with open(com_path, "wb") as f:
+                    f.write(com)
+                output = os.path.join(folder, "ARENA.ZIP")
+                run = run_package("--com", com_path, "--output", output)
+                self.assertEqual((run.returncode, run.stdout), (1, ""))
+                self.assertTrue(run.stderr.startswith("package: %s is not a build of ARENA: " % com_path),
+                                run.stderr)
+                self.assertIn(fault, run.stderr)
+                self.assertEqual(run.stderr.count("\n"), 1)
+                self.assertEqual(os.listdir(folder), ["JUNK.COM"])
+
+
+class Help(unittest.TestCase):
+    def test_the_help_holds_the_whole_description_and_every_option(self):
+        run = run_package("--help")
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        with open(PACKAGE, encoding="utf-8") as f:
+            docstring = re.search(r'^"""(.*?)"""', f.read(), re.M | re.S).group(1)
+        self.assertIn(docstring.strip(), run.stdout)
+        for option in ("--com FILE", "--output ZIP"):
+            with self.subTest(option):
+                self.assertRegex(run.stdout, r"\n  %s +\S" % re.escape(option))
 
 
 if __name__ == "__main__":

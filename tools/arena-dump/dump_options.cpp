@@ -3,7 +3,10 @@
 const char DumpUsageText[] =
     "usage: arena-dump FILE [--first-mcb SEG] [--psp SEG] [--utf8] [--svg MAP.SVG] [--json]\n"
     "  FILE             raw dump of the first MiB (1,048,576 bytes)\n"
-    "  --first-mcb SEG  segment of the first MCB (hex); default: searched\n"
+    "                   or MDUMP.COM's file (ARENADMP header, 640 KiB)\n"
+    "  --first-mcb SEG  segment of the first MCB (hex); default: the one DOS\n"
+    "                   reports (the file's header, the dump's list of lists),\n"
+    "                   else searched\n"
     "  --psp SEG        the program's PSP (hex), for the heading and sign-off;\n"
     "                   its blocks are outlined on the map\n"
     "  --utf8           write UTF-8 instead of code page 437\n"

@@ -84,25 +84,32 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
     }
     sim::Reset();
     RuntimeStart();
-    if (!LoadDump(options.file, error)) {
+    DumpSource source;
+    if (!LoadDump(options.file, source, error)) {
         err = "arena-dump: " + error + "\n";
         return DumpUsage;
     }
 
+    // The first MCB: as given; else as DOS reported it, in the file's
+    // header or in the dump's list of lists; else searched.
     uint16_t firstMcb = options.firstMcb;
+    const uint16_t top = ConventionalTop();
     if (options.haveFirstMcb) {
         if (!IsHeader(firstMcb)) {
             err = "arena-dump: " + DumpHex(firstMcb, 4) + ":0000 is not an MCB: its type byte is " +
                   DumpHex(PeekByte(firstMcb, McbTypeOffset), 2) + "h, not 4Dh (M) or 5Ah (Z)\n";
             return DumpNoChain;
         }
-    } else {
-        const uint16_t top = ConventionalTop();
+    } else if (source.form == DumpForm::Headed) {
+        firstMcb = source.firstMcb;
+    } else if (!FindListOfListsFirstMcb(top, firstMcb)) {
         if (!FindFirstMcb(top, firstMcb) && !(top != 0xA000 && FindFirstMcb(0xA000, firstMcb))) {
             err =
-                "arena-dump: no chain of MCBs in the dump reaches the top of conventional memory "
-                "(" +
-                DumpHex(top, 4) + ":0000); give --first-mcb SEG\n";
+                "arena-dump: no list of lists in the dump, and no chain of MCBs that reaches "
+                "the top of conventional memory (" +
+                DumpHex(top, 4) +
+                ":0000) or that a damaged header cuts after two headers or more; give "
+                "--first-mcb SEG\n";
             return DumpNoChain;
         }
     }
@@ -112,8 +119,19 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
         return DumpNoChain;
     }
 
+    // A file that is not the plain first MiB is named, so that no one takes
+    // memory it does not hold for memory that was empty.
+    std::string note;
+    if (source.form == DumpForm::Headed)
+        note = "arena-dump: " + options.file + ": " +
+               (source.end % 1024 ? std::to_string(source.end) + " bytes"
+                                  : std::to_string(source.end / 1024) + " KiB") +
+               " from 0000:0000 behind an ARENADMP header (MDUMP.COM's form); first MCB " +
+               DumpHex(firstMcb, 4) + ":0000 " +
+               (options.haveFirstMcb ? "as given" : "from the header") + "\n";
+
     PointListOfListsAt(firstMcb);
-    const DumpChain chain = WalkDumpChain();
+    const DumpChain chain = WalkDumpChain(source.end);
     if (!options.svgFile.empty() &&
         !WriteFile(options.svgFile, DumpSvg(chain, options.havePsp, options.psp), error)) {
         err = "arena-dump: " + error + "\n";
@@ -141,7 +159,8 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
     if (options.json) out = DumpJson(chain, options.havePsp, options.psp);
     else out = options.utf8 ? Cp437ToUtf8(sim::M().standardOutput) : sim::M().standardOutput;
 
+    err = note;
     if (chain.stop == DumpStop::LastBlock) return DumpOk;
-    err = "arena-dump: " + DumpStopText(chain) + "\n";
+    err += "arena-dump: " + DumpStopText(chain) + "\n";
     return chain.stop == DumpStop::LeavesDump ? DumpLeavesDump : DumpDamaged;
 }

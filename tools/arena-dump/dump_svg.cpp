@@ -63,16 +63,6 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
-// The owner name as DOS keeps it: up to the first zero byte, each byte
-// its code page 437 glyph (a CR LF pair included), trailing blanks cut.
-std::string NameText(const McbRecord& record) {
-    std::string utf8;
-    for (uint8_t i = 0; i < record.OwnerName.length && record.OwnerName.text[i] != '\0'; ++i)
-        utf8 += Cp437ToUtf8(std::string(1, record.OwnerName.text[i]));
-    while (!utf8.empty() && utf8.back() == ' ') utf8.pop_back();
-    return utf8;
-}
-
 std::string SizeText(uint32_t bytes) {
     if (bytes < 1024) return std::to_string(bytes) + " bytes";
     return Number(std::round(bytes / 102.4) / 10) + " KB";
@@ -154,6 +144,7 @@ private:
     bool Drawn(const McbRecord& r) const { return IsMcbType(r.BlockType); }
 
     void CollectOwners() {
+        names_ = NameDumpOwners(chain_);
         for (const DumpBlock& block : chain_.blocks) {
             const McbRecord& r = block.record;
             if (!Drawn(r)) continue;
@@ -161,52 +152,14 @@ private:
             if (found == owners_.end()) {
                 Owner owner;
                 owner.psp = r.OwnerPsp;
-                if (IsFree(r)) {
-                    owner.name = "free";
-                    owner.colour = FreeColour;
-                } else if (IsDos(r)) {
-                    owner.name = "DOS";
-                    owner.colour = DosColour;
-                } else {
-                    owner.colour = Colour(programs_++);
-                }
+                owner.name = names_.at(r.OwnerPsp);
+                owner.colour = IsFree(r) ? FreeColour : IsDos(r) ? DosColour : Colour(programs_++);
                 found = owners_.emplace(r.OwnerPsp, owner).first;
                 order_.push_back(r.OwnerPsp);
             }
             ++found->second.blocks;
             found->second.bytes += BlockBytes(r);
         }
-        // A program's name stands in the header of the block that holds
-        // its PSP; a block of an owner whose PSP block is not in the chain
-        // gives its own.
-        for (const DumpBlock& block : chain_.blocks) {
-            const McbRecord& r = block.record;
-            if (!Drawn(r) || IsFree(r) || IsDos(r)) continue;
-            Owner& owner = owners_.at(r.OwnerPsp);
-            if (HeaderParagraph(r) + 1 == r.OwnerPsp) owner.name = NameText(r);
-        }
-        for (const DumpBlock& block : chain_.blocks) {
-            const McbRecord& r = block.record;
-            if (!Drawn(r) || IsFree(r) || IsDos(r)) continue;
-            Owner& owner = owners_.at(r.OwnerPsp);
-            if (owner.name.empty()) owner.name = NameText(r);
-        }
-        for (auto& entry : owners_)
-            if (entry.second.name.empty())
-                entry.second.name = "PSP " + DumpHex(entry.first, 4) + "h";
-    }
-
-    std::string BlockName(const DumpBlock& block) const {
-        const McbRecord& r = block.record;
-        if (IsFree(r)) return "free";
-        if (IsDos(r)) {
-            const std::string own = NameText(r);
-            return own.empty() ? "DOS" : "DOS " + own;
-        }
-        std::string name = owners_.at(r.OwnerPsp).name;
-        if (HeaderParagraph(r) + 1 != r.OwnerPsp && HeaderParagraph(r) + 1 == block.environment)
-            name += " env";
-        return name;
     }
 
     std::string Axis() {
@@ -265,10 +218,14 @@ private:
                               "fill=\"" + std::string(ErrorColour) + "\" font-weight=\"bold\"");
                 continue;
             }
-            const uint32_t end = std::min(McbEnd(r), Mib);
+            // A block that runs past the dump is drawn up to the dump's end.
+            const uint32_t end = std::min(McbEnd(r), chain_.dumpEnd);
+            const std::string past = McbEnd(r) <= chain_.dumpEnd ? ""
+                                     : chain_.dumpEnd == Mib     ? "past 1 MiB"
+                                                                 : "past the dump's end";
             const double top = Y(start), height = Y(end) - top;
             const Owner& owner = owners_.at(r.OwnerPsp);
-            const std::string name = Escape(BlockName(block));
+            const std::string name = Escape(DumpBlockName(block, names_));
             const std::string size = SizeText(BlockBytes(r));
             const char* kind = IsFree(r) ? "free" : IsDos(r) ? "dos" : "program";
             out += "<g class=\"block " + std::string(kind) + "\" data-mcb=\"" + address +
@@ -277,12 +234,12 @@ private:
                    "\">";
             out += "<title>MCB " + address + " (" + std::string(1, r.BlockType) + "), owner " +
                    DumpHex(r.OwnerPsp, 4) + "h " + name + ", " + std::to_string(BlockBytes(r)) +
-                   " bytes" + (McbEnd(r) > Mib ? ", runs past 1 MiB" : "") + "</title>";
+                   " bytes" + (past.empty() ? "" : ", runs " + past) + "</title>";
             out += Rect(BarX, top, BarWidth, height,
                         "fill=\"" + owner.colour + "\"" +
                             (height >= 4 ? " stroke=\"#ffffff\" stroke-width=\"1\"" : ""));
             out += "</g>\n";
-            const std::string label = name + "  " + size + (McbEnd(r) > Mib ? ", past 1 MiB" : "");
+            const std::string label = name + "  " + size + (past.empty() ? "" : ", " + past);
             if (height >= InsideMin) out += Text(BarX + 6, top + height / 2 + 4, label);
             else out += Beside(top + height / 2, label, "");
             if (havePsp_ && r.OwnerPsp == psp_)
@@ -338,6 +295,7 @@ private:
     const DumpChain& chain_;
     const bool havePsp_;
     const uint16_t psp_;
+    DumpOwnerNames names_;
     std::map<uint16_t, Owner> owners_;
     std::vector<uint16_t> order_;  // owners in the order the chain meets them
     size_t programs_ = 0;

@@ -13,15 +13,16 @@ std::string DumpHex(uint32_t value, int digits) {
     return text;
 }
 
-DumpChain WalkDumpChain() {
+DumpChain WalkDumpChain(uint32_t dumpEnd) {
     DumpChain chain;
+    chain.dumpEnd = dumpEnd;
     McbRecord record;
     bool isLast;
     bool isRoot;
     InitMcbWalk(record);
     chain.firstMcb = record.McbSegment;
     // Each header lies at least a paragraph above the one before and below
-    // 1 MiB, so the walk reads at most 65,536 of them.
+    // the dump's end, within 1 MiB, so the walk reads at most 65,536 of them.
     for (;;) {
         ReadMcb(record, isLast, isRoot);
         chain.blocks.push_back(DumpBlock{record, PeekWord(record.OwnerPsp, PspEnvironmentOffset)});
@@ -29,7 +30,7 @@ DumpChain WalkDumpChain() {
             chain.stop = record.BlockType == McbTypeLast ? DumpStop::LastBlock : DumpStop::Damaged;
             return chain;
         }
-        if (McbEnd(record) >= 0x100000) {
+        if (McbEnd(record) >= dumpEnd) {
             chain.stop = DumpStop::LeavesDump;
             return chain;
         }
@@ -43,9 +44,13 @@ std::string DumpStopText(const DumpChain& chain) {
     switch (chain.stop) {
     case DumpStop::LastBlock:
         return "the chain ends at the \"Z\" header at " + address;
-    case DumpStop::LeavesDump:
-        return "the chain leaves the dump: the block at " + address + " ends at " +
-               DumpHex(McbEnd(last), 6) + "h, beyond 1 MiB";
+    case DumpStop::LeavesDump: {
+        const std::string ends = "the chain leaves the dump: the block at " + address +
+                                 " ends at " + DumpHex(McbEnd(last), 6) + "h, ";
+        if (chain.dumpEnd == 0x100000) return ends + "beyond 1 MiB";
+        if (McbEnd(last) == chain.dumpEnd) return ends + "where the dump ends";
+        return ends + "beyond the dump's end at " + DumpHex(chain.dumpEnd, 6) + "h";
+    }
     case DumpStop::Damaged:
         break;
     }
