@@ -4,10 +4,10 @@ SWAPKID.COM (dosrig/tools/swapkid.asm) stands in for the shell: it reports
 the largest free block, how much of its parent's resident stack is in use
 and the first file in TEMP's directory, and, as the variable KID says,
 damages that file (CORRUPT, SWAP), cuts it short (TRUNC), makes it
-read-only (RDONLY), waits for a key (WAIT) or stays resident (TSR).  One session per system and medium
-runs ARENA KID ... a few times and records around each run the XMS free
-size, the vectors ARENA hooks and the files in TEMP's directory.  The
-runs:
+read-only (RDONLY), waits for a key (WAIT) or stays resident (TSR).  One
+session per system and medium runs ARENA KID ... a few times and records
+around each run the XMS free size, the vectors ARENA hooks and the files
+in TEMP's directory.  The runs:
 
   1  KID NONE     the rest saved to XMS or a file in TEMP
   2  KID CORRUPT  the saved file damaged by the shell (file sessions)
