@@ -203,6 +203,10 @@ SEEDS = {
                                   + drive(b"C", CURRENT) + tail(b" X 1"),
     "swap_no_medium": header(LAYOUT) + xms(XMS_PRESENT, 4) + drive(b"C", CURRENT | WRITE_PROTECTED)
                       + tail(b" X 1"),
+    # The copy goes into the program's own block, and DOS refuses to take
+    # the copy's block back: only the own block holds it for the shell,
+    # nothing behind the resident part.
+    "swap_copy_free_refused": header(LAYOUT | FAIL_FREE) + drive(b"C", CURRENT) + tail(b" X 1"),
     # A current directory of 63 characters: with the drive and both '\\'
     # the path is past what the swap-out takes; TMP's 66 characters are not.
     "swap_long_directories": header(LAYOUT) + roomy_environment() + variable(b"TMP", b"C:\\" + b"T" * 62 + b"\\")

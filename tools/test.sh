@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds both targets and runs every test: the host tests on the simulated
-# machine, the 45 s fuzz run, then the real-DOS tests on DOSBox, on
-# FreeDOS in QEMU and on DOSBox-X.  ARENA_NO_FUZZ=1 leaves the fuzz run out.
+# machine (every fuzz seed once among them), the 45 s fuzz run, then the
+# real-DOS tests on DOSBox, on FreeDOS in QEMU and on DOSBox-X.
+# ARENA_NO_FUZZ=1 leaves the 45 s fuzz run out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,12 +1,13 @@
 ; SWAPKID.COM: a stand-in command interpreter for ARENA's swapped-out runs.
 ; It writes KID.TXT beside itself (in the directory of the path in its
-; environment's trailer), five lines:
+; environment's trailer), six lines:
 ;
 ;   FREE hhhh    the largest free block in paragraphs, its own block shrunk
 ;   STACK hhhh   bytes of its parent's resident stack in use: counted down
 ;                from the end of the parent's block (or from its environment
 ;                when that lies inside it) to the first run of 8 fill bytes
 ;                (A5h) left by the parent
+;   ENV hhhh     its parent's environment word (PSP 2Ch) while it runs
 ;   XMS hhhh     the free XMS memory in KB (XMS function 08h), or NONE
 ;                without an XMS driver
 ;   FCB hh...    the 12 bytes of its first FCB (PSP 5Ch) in hex
@@ -15,8 +16,9 @@
 ; The variable KID chooses what else it does: CORRUPT flips the byte at
 ; offset 800h of that file; LAST flips its last byte; SWAP exchanges the
 ; first two unequal words from offset 800h on, so that every byte stays
-; but two move; RDONLY makes the file read-only (INT 21h AX=4301h); RDBAD
-; flips the byte at 800h and makes the file read-only; DELETE deletes it;
+; but two move; TRUNC cuts the file to its first 800h bytes; RDONLY makes
+; the file read-only (INT 21h AX=4301h); RDBAD flips the byte at 800h and
+; makes the file read-only; DELETE deletes it;
 ; WAIT writes "KID WAITS" and CR LF
 ; to standard output and waits for a key (INT 16h); TSR sets the cursor
 ; shape to 0D0Eh and stays resident (INT 21h AH=31h) with its PSP and
@@ -32,6 +34,12 @@
         call    parent_stack
         pop     es
         mov     di,stack_digits
+        call    hex_word
+        push    es
+        mov     es,[16h]
+        mov     ax,[es:2Ch]
+        pop     es
+        mov     di,env_digits
         call    hex_word
         call    xms_free
         mov     si,5Ch                  ; the first FCB
@@ -51,6 +59,8 @@
         je      .corrupt
         cmp     dword [es:di],'SWAP'
         je      .swap
+        cmp     dword [es:di],'TRUN'
+        je      .truncate
         cmp     dword [es:di],'RDON'
         je      .read_only
         cmp     dword [es:di],'RDBA'
@@ -74,6 +84,9 @@
         call    corrupt
         jmp     done
 .swap:  call    swap_words
+        jmp     done
+.truncate:
+        call    truncate
         jmp     done
 .last:  call    corrupt_last
         jmp     done
@@ -256,6 +269,21 @@ seek_last:
         jc      fail
         ret
 
+; Cuts the file at path to its first 800h bytes: a write of no bytes
+; there ends it.
+truncate:
+        push    cs
+        pop     es
+        mov     dx,path
+        mov     ax,3D02h
+        int     21h
+        jc      fail
+        mov     bx,ax
+        call    seek
+        xor     cx,cx
+        call    write
+        jmp     close
+
 ; Exchanges the first two unequal words of the file at path, looking from
 ; offset 800h on in steps of a word.
 swap_words:
@@ -296,7 +324,8 @@ temp_name:      db      'TEMP=',0
 out_name:       db      'KID.TXT',0
 report:         db      'FREE '
 free_digits:    db      '0000',13,10,'STACK '
-stack_digits:   db      '0000',13,10,'XMS '
+stack_digits:   db      '0000',13,10,'ENV '
+env_digits:     db      '0000',13,10,'XMS '
 xms_digits:     db      'NONE',13,10,'FCB '
 fcb_digits:     times   24 db '0'
                 db      13,10,'FILE '

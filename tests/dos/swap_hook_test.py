@@ -40,8 +40,7 @@ PROMISED = 256
 HOLDS = 256
 # A hook this deep must not hang ARENA.
 NO_HANG = 400
-REASONS = (swap_test.NO_ROOM, swap_test.BAD_SUM,
-           swap_test.CANNOT + b"the saved part cannot be read back\r\n")
+REASONS = (swap_test.NO_ROOM, swap_test.BAD_SUM, swap_test.NO_READ)
 TIMEOUT = {rig.DOSBOX: 60, rig.DOSBOXX: 60, rig.FREEDOS: 90}
 
 

@@ -3,11 +3,11 @@
 SWAPKID.COM (dosrig/tools/swapkid.asm) stands in for the shell: it reports
 the largest free block, how much of its parent's resident stack is in use
 and the first file in TEMP's directory, and, as the variable KID says,
-damages that file (CORRUPT, SWAP), makes it read-only (RDONLY), waits for
-a key (WAIT) or stays resident (TSR).  One session per system and medium
-runs ARENA KID ... a few times and records around each run the XMS free
-size, the vectors ARENA hooks and the files in TEMP's directory.  The
-runs:
+damages that file (CORRUPT, SWAP), cuts it short (TRUNC), makes it
+read-only (RDONLY), waits for a key (WAIT) or stays resident (TSR).  One
+session per system and medium runs ARENA KID ... a few times and records
+around each run the XMS free size, the vectors ARENA hooks and the files
+in TEMP's directory.  The runs:
 
   1  KID NONE     the rest saved to XMS or a file in TEMP
   2  KID CORRUPT  the saved file damaged by the shell (file sessions)
@@ -27,6 +27,8 @@ runs:
                   nothing, and ARENA's standard error stays the console
                   (FreeDOS, where nobody types: reading the console would
                   wait for ever)
+ 11  KID TRUNC    the saved file cut to its first 2 KiB by the shell: the
+                  reload reads less than was saved (file sessions)
  10  ABC.DEF X    ARENA's own first FCB holds a name and an extension (run
                   from the batch, not under STKPEEK); the shell's is blank
                   to its last byte
@@ -60,22 +62,26 @@ WHOLE_AT_LEAST = 17000
 CANNOT = b"ARENA cannot come back: "
 NO_ROOM = CANNOT + b"the shell left a resident program above it\r\n"
 BAD_SUM = CANNOT + b"the saved part fails its check\r\n"
+NO_READ = CANNOT + b"the saved part cannot be read back\r\n"
 CLOSING = b"\r\nShell() returned DOS code 0\r\n"
 SIGN_OFF = b"ARENA v1.00 Written Jan 17 1996\r\n"
 # The runs that end with exit code 250, with standard error to a file.
-FAILING = (2, 4, 5, 7, 8)
+FAILING = (2, 4, 5, 7, 8, 11)
 # The run whose ARENA is started from the batch, not under STKPEEK.
 FCB_RUN = 10
 # What follows ARENA.COM in each run.
 ARGUMENTS = {1: "KID NONE", 2: "KID CORRUPT", 3: "KID NONE", 4: "KID TSR", 5: "KID SWAP",
-             6: "KID RDONLY", 7: "KID LAST", 8: "KID RDBAD", 9: "KID DELETE", 10: "ABC.DEF X"}
+             6: "KID RDONLY", 7: "KID LAST", 8: "KID RDBAD", 9: "KID DELETE", 10: "ABC.DEF X",
+             11: "KID TRUNC"}
 
 
 def report(data):
-    """SWAPKID's report: {"FREE": paragraphs, "STACK": bytes, "XMS": free KB
-    or None, "FCB": 12 bytes, "FILE": name or None}."""
+    """SWAPKID's report: {"FREE": paragraphs, "STACK": bytes, "ENV": its
+    parent's environment word, "XMS": free KB or None, "FCB": 12 bytes,
+    "FILE": name or None}."""
     fields = dict(line.split(b" ", 1) for line in data.split(b"\r\n") if line)
     return {"FREE": int(fields[b"FREE"], 16), "STACK": int(fields[b"STACK"], 16),
+            "ENV": int(fields[b"ENV"], 16),
             "XMS": None if fields[b"XMS"] == b"NONE" else int(fields[b"XMS"], 16),
             "FCB": bytes.fromhex(fields[b"FCB"].decode()),
             "FILE": None if fields[b"FILE"] == b"-" else fields[b"FILE"].decode()}
@@ -195,6 +201,8 @@ class SwapSession(SwapJudge):
     second_readonly = False
     runs = ()       # which of the runs above the session makes
     cursor = None   # a cursor shape set before anything else (CURSOR.COM)
+    master = ()     # lines that fill the master environment
+    config = None   # FreeDOS's CONFIG.SYS in place of the boot floppy's
     environment = ENVIRONMENT
     file = True     # the medium of run 1 is a file
 
@@ -204,8 +212,10 @@ class SwapSession(SwapJudge):
         files = {name.upper() + ".COM": rig.helper(name)
                  for name in ("swapkid", "stderr", "stkpeek", "xmsfree", "vector", "cursor")}
         files["ARENA.COM"] = rig.arena_com()
+        if cls.config:
+            files["CONFIG.SYS"] = cls.config
         lines = ["SET PROMPT=$P$G", "MD SWAPDIR", "SET TEMP=%s\\SWAPDIR" % d,
-                 "SET COMSPEC=%s\\SWAPKID.COM" % d]
+                 "SET COMSPEC=%s\\SWAPKID.COM" % d] + list(cls.master)
         if cls.cursor:
             lines.append("CURSOR %s >NUL" % cls.cursor)
         if cls.system != rig.FREEDOS:
@@ -251,7 +261,7 @@ class SwapSession(SwapJudge):
             for n in cls.runs:
                 # FreeDOS's ECHO keeps the blank before the ">".
                 part = cls.dos.serial.split(b"RUN%d \r\n" % n, 1)[1]
-                cls.outputs[n] = part.split(b"RUN", 1)[0]
+                cls.outputs[n] = re.split(rb"RUN\d+ \r\n", part, 1)[0]
         cls.direct = report(cls.dos.files["DIRECT.TXT"])
 
     def test_the_shell_gets_all_but_the_resident_part_and_nothing_is_left(self):
@@ -290,6 +300,12 @@ class SwapSession(SwapJudge):
             self.skipTest("no file in this session")
         self.assertIsNotNone(self.kid(7)["FILE"])
         self.expect_the_way_out(7, BAD_SUM)
+
+    def test_a_saved_file_cut_short_by_the_shell_ends_arena_with_250(self):
+        if 11 not in self.runs:
+            self.skipTest("no file in this session")
+        self.assertIsNotNone(self.kid(11)["FILE"])
+        self.expect_the_way_out(11, NO_READ)
 
     def test_a_damaged_saved_file_made_read_only_is_deleted_on_the_way_out(self):
         if 8 not in self.runs:
@@ -349,7 +365,7 @@ class DosBoxFile(SwapSession, unittest.TestCase):
     system = rig.DOSBOX
     drive = "C:"
     settings = "[dos]\nxms=false\n"
-    runs = (1, 2, 3, 5, 7, 4)
+    runs = (1, 2, 3, 5, 7, 11, 4)
     other_drive = "Z:"  # DOSBox's own drive, where no file can be made
 
 
@@ -370,7 +386,7 @@ class DosBoxXFile(DosBoxFile):
 class FreeDos(SwapSession, unittest.TestCase):
     system = rig.FREEDOS
     drive = "A:"
-    runs = (1, 2, 3, 5, 6, 7, 8, 9, 10, 4)
+    runs = (1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 4)
     # The way out finds the cursor shape in CX when it gives the file up:
     # 0001h would make the file read-only, were CX not cleared first.
     cursor = "0001"
@@ -413,8 +429,7 @@ class FreeDosDiskRemoved(unittest.TestCase):
         for asked in (b"Abort", b"Retry", b"Fail", b"Ignore"):
             self.assertNotIn(asked, serial)
         self.assertEqual(rig.exit_code(self.dos.files, "RC.TXT"), 250)
-        self.assertEqual(self.dos.files["ERR.TXT"],
-                         CANNOT + b"the saved part cannot be read back\r\n")
+        self.assertEqual(self.dos.files["ERR.TXT"], NO_READ)
         self.assertEqual(self.dos.files["V1.TXT"], self.dos.files["V0.TXT"])
         self.assertRegex(self.dos.files["V0.TXT"], rb"^[0-9A-F]{4}:[0-9A-F]{4}\r\n$")
         # ARENA's PSP names its own environment, which kept its place.

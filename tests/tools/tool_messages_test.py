@@ -78,7 +78,8 @@ class OneLineRefusals(unittest.TestCase):
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stdout, "")
                 self.assertEqual(done.stderr, "fuzz/run.sh: SECONDS is a whole number, not '%s': "
-                                              "fuzz/run.sh [SECONDS] [libFuzzer options]\n" % seconds)
+                                              "fuzz/run.sh [SECONDS|seeds] [libFuzzer options]\n"
+                                 % seconds)
 
     def test_fuzz_coverage_without_its_corpus_says_to_fuzz_first(self):
         with tempfile.TemporaryDirectory(prefix="arena-coverage-") as folder:
