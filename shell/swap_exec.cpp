@@ -109,7 +109,7 @@ SwapExecResult SwapExecProgram(const EnvString& path, const EnvString& tail,
     // Else, with the rest away, the copy moves behind the resident part,
     // where the program's block goes on anyway.
     const bool behind = !inPlace && copyParagraphs <= (SwapImageBytes() >> 4);
-    SwapExecResult result = SwapExec(asciizPath, commandTail, ownEnvironment, medium,
+    SwapExecResult result = SwapExec(asciizPath, commandTail, ownEnvironment, place, medium,
                                      behind ? copy : 0, copyParagraphs);
     if (inPlace) {
         for (uint16_t i = 0; i < placeBytes; ++i) PokeByte(ownEnvironment, i, saved[i]);
