@@ -68,7 +68,7 @@ enum : uint8_t {
 };
 
 // Every exit code the program can end with.
-inline constexpr uint8_t ExitCodes[] = {ExitDone,           ExitFreeFailed, ExitNoMemory,
-                                        ExitEnvironmentLost, ExitNot386,     ExitWriteFailed,
-                                        ExitCannotComeBack,  ExitBreak};
+inline constexpr uint8_t ExitCodes[] = {
+    ExitDone,   ExitFreeFailed,  ExitNoMemory,       ExitEnvironmentLost,
+    ExitNot386, ExitWriteFailed, ExitCannotComeBack, ExitBreak};
 #endif
