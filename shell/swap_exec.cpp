@@ -119,7 +119,10 @@ SwapExecOutcome SwapExecProgram(const EnvString& path, const EnvString& tail,
     // given it back, shrunk or grown it, or handed it to another owner.
     const bool stillOwn = own && IsOwnBlock(ownEnvironment);
     if (own && !(stillOwn && BlockParagraphs(ownEnvironment) == ownParagraphs)) {
+        // What the program holds and no longer needs goes back first: its
+        // room may be all that DOS has for the new block.
         if (stillOwn) DosFree(ownEnvironment);
+        if (outcome.copy != 0 && DosFree(outcome.copy)) outcome.copy = 0;
         uint16_t largest;
         outcome.after = OwnEnvironmentAfter::Lost;
         if (kept && DosAllocateParas(ownParagraphs, outcome.environment, largest))

@@ -550,6 +550,7 @@ TEST_F(SwapTest, TheEnvironmentGoesBackOnlyIntoABlockThatIsStillTheProgramsAndOf
         Deed deed;
         uint16_t paragraphs;  // of the program's environment block
         Where where;
+        bool medium = true;   // else the shell runs with the program whole
     } cases[] = {
         {"nothing", Deed::Nothing, 0x20, Same},
         {"its bytes written", Deed::WritesItsBytes, 0x20, Same},
@@ -562,6 +563,10 @@ TEST_F(SwapTest, TheEnvironmentGoesBackOnlyIntoABlockThatIsStillTheProgramsAndOf
         // The copy lies behind the resident part; the block's bytes wait all the same.
         {"too small for the copy, freed and taken", Deed::GivesItToDos, 0x05, Elsewhere},
         {"too small for the copy, its bytes written", Deed::WritesItsBytes, 0x05, Same},
+        // Without a medium the copy stays in its block until the shell
+        // ends; given back first, its room takes the environment.
+        {"too small for the copy, no medium, taken with all memory", Deed::TakesAllMemory, 0x05,
+         Elsewhere, false},
         // Over 2,048 bytes its bytes do not wait: changed, they are lost.
         {"over 2,048 bytes, kept", Deed::Nothing, 0x81, Same},
         {"over 2,048 bytes, freed", Deed::FreesIt, 0x81, Lost},
@@ -570,6 +575,7 @@ TEST_F(SwapTest, TheEnvironmentGoesBackOnlyIntoABlockThatIsStillTheProgramsAndOf
     for (const Case& c : cases) {
         sim::Reset();
         Start({"TEMP=C:\\TEMP"}, c.paragraphs);
+        if (!c.medium) sim::M().swap.readOnlyDrives = {2};
         if (c.paragraphs == 0x05) {
             DeleteEnvVar(S("PROMPT"), Context.CurrentEnvSeg);
             ASSERT_TRUE(SetEnvVar(S("X"), S(std::string(13, 'x')), Context.CurrentEnvSeg));
@@ -588,7 +594,8 @@ TEST_F(SwapTest, TheEnvironmentGoesBackOnlyIntoABlockThatIsStillTheProgramsAndOf
 
         const std::string& out = sim::M().standardOutput;
         const uint16_t word = PeekWord(PrefixSeg, PspEnvironmentOffset);
-        EXPECT_EQ(call.medium, sim::SwapMedium::File) << c.what;
+        EXPECT_EQ(call.medium, c.medium ? sim::SwapMedium::File : sim::SwapMedium::None)
+            << c.what;
         EXPECT_EQ(call.ownEnvironment, before.segment) << c.what;
         EXPECT_TRUE(call.ownBlock) << c.what;
         const std::string moved =
@@ -628,8 +635,14 @@ TEST_F(SwapTest, TheEnvironmentGoesBackOnlyIntoABlockThatIsStillTheProgramsAndOf
         for (const sim::ReleaseCall& release : sim::M().releaseCalls) {
             EXPECT_EQ(release.owner, PrefixSeg) << c.what << ": " << release.segment;
         }
-        for (const sim::Allocation& block : sim::M().allocations) {
-            EXPECT_EQ(block.released, block.segment != word) << c.what << ": " << block.segment;
+        const std::vector<sim::Allocation>& blocks = sim::M().allocations;
+        const bool newBlock = c.where == Elsewhere || (c.where == Same && blocks.size() > 1);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(blocks[i].released, !(newBlock && i == blocks.size() - 1))
+                << c.what << ": " << blocks[i].segment;
+        }
+        if (newBlock) {
+            EXPECT_EQ(blocks.back().segment, word) << c.what;
         }
         EXPECT_TRUE(sim::M().swap.files.empty()) << c.what;
     }
