@@ -52,9 +52,9 @@ struct SwapExecOutcome {
 // A block of the program's of at most OwnEnvironmentMax bytes comes back
 // byte for byte, when the child left it the program's (IsOwnBlock) and of
 // its size.  Else the child changed it: the program gives it back when it
-// is still its own, and its bytes go into a new block of that size (Moved)
-// or, when DOS has none or the block was larger, are lost (Lost, the word
-// 0).  Any other word stays as it was.  Gives the exec's code, the copy's
+// is still its own, and the copy's block too, and its bytes go into a new
+// block of that size (Moved) or, when DOS has none or the block was
+// larger, are lost (Lost, the word 0).  Any other word stays as it was.  Gives the exec's code, the copy's
 // block while the program still holds it (0 when it was given back), and
 // the environment the PSP's word 2Ch names on return.
 SwapExecOutcome SwapExecProgram(const EnvString& path, const EnvString& tail,
