@@ -240,35 +240,6 @@ hex_at_di:
         pop     es
         ret
 
-; SI = "NAME=" (ASCIIZ).  ES:DI = its value in this program's
-; environment; carry set when it is not there.
-find_var:
-        mov     es,[2Ch]
-        xor     di,di
-.entry: cmp     byte [es:di],0
-        je      .missing
-        push    si
-.cmp:   lodsb
-        test    al,al
-        jz      .found
-        cmp     al,[es:di]
-        jne     .skip
-        inc     di
-        jmp     .cmp
-.found: pop     si
-        clc
-        ret
-.skip:  pop     si
-.rest:  inc     di
-        cmp     byte [es:di-1],0
-        jne     .rest
-        jmp     .entry
-.missing:
-        push    cs
-        pop     es
-        stc
-        ret
-
 ; DEED.TXT beside this program.
 write_report:
         mov     si,out_name

@@ -48,7 +48,8 @@ hook:
         push    bp
         mov     bp,sp
         mov     ax,[bp+20]              ; the caller's CS
-        call    is_program
+        mov     di,program
+        call    name_match
         jne     .back
         mov     byte [cs:busy],1
         push    cs
@@ -67,25 +68,7 @@ hook:
         pop     ax
 .chain: jmp     far [cs:old_21]
 
-; ZF set when the MCB below segment AX names the program.  Keeps AX.
-is_program:
-        push    ax
-        dec     ax
-        mov     ds,ax
-        mov     si,8
-        mov     di,program
-        mov     cx,8
-.next:  mov     al,[cs:di]
-        cmp     al,[si]
-        jne     .no
-        test    al,al
-        jz      .yes
-        inc     si
-        inc     di
-        loop    .next
-.yes:   cmp     al,al
-.no:    pop     ax
-        ret
+        NAME_MATCH
 
 ; Writes FILE.  DS = CS.
 record:
