@@ -1,5 +1,5 @@
 #include "front/report_lines.h"
-#include "front/hex.h"
+#include "runtime/hex.h"
 #include "front/texts.h"
 #include "runtime/text_output.h"
 

@@ -106,6 +106,7 @@ inline constexpr char UsageText[] =
     "    0  done\r\n"
     "    7  the shell's environment copy could not be released\r\n"
     "    8  not enough memory to start\r\n"
+    "   10  the shell changed ARENA's environment block, and it is lost\r\n"
     "   86  the processor is older than a 386\r\n"
     "  101  standard output could not be written\r\n"
     "  250  ARENA could not come back after the temporary shell\r\n"

@@ -22,6 +22,7 @@
 #include "platform/swap.h"
 #include "platform/sim/console.h"
 #include "platform/sim/machine.h"
+#include "runtime/hex.h"
 
 namespace {
 
@@ -139,11 +140,29 @@ struct Demo {
     std::string varValue;
     uint8_t code = 0;
     int execs = 0;
+    // What the interpreter's deed did to the block the word names (none
+    // when it did nothing): its header's owner or size changed, its bytes
+    // were written, 0008h took it.
+    uint16_t ownParagraphs = 0;  // the block's size word at the start
+    // The vectors the runtime and the console hook while the program runs.
+    std::vector<Range> hookedVectors;
+    bool changed = false;
+    bool written = false;
+    bool takenByDos = false;
 
     std::string Exit() const { return "exit code " + std::to_string(code); }
 
-    // The interpreter: it checks the environment copy it was handed.
+    // The interpreter: it checks the environment copy it was handed, then
+    // does its deed.
     int16_t Child(const sim::ExecCall& call) {
+        const int16_t result = CheckCopy(call);
+        DoDeed();
+        return result;
+    }
+
+    void DoDeed();
+
+    int16_t CheckCopy(const sim::ExecCall& call) {
         ++execs;
         sim::Machine& m = sim::M();
         if (call.medium == sim::SwapMedium::File && !m.swap.files.count(call.swapFile))
@@ -165,6 +184,12 @@ struct Demo {
         if (!inCopy && !inOwn && !inBehind)
             Fail("the interpreter's environment " + Hex(at) +
                  " is neither the copy's block nor a place of the program's own");
+        // The resident part's way out would check the header of a block of
+        // the program's own only: the copy's block, even named by the word
+        // at the start, is not its environment.
+        if (call.ownBlock != (owned && copy->segment != own))
+            Fail(std::string("the way out would ") + (call.ownBlock ? "" : "not ") +
+                 "check the header of " + Hex(own) + " after the shell");
         // Unless DOS refused to take it back (seed demo_free_refused).
         if (!inCopy && !copy->released && !(plan.flags & FlagFailFree))
             Fail("the copy's block is kept though the copy moved");
@@ -209,10 +234,13 @@ struct Demo {
         // header then changes that block: seed
         // demo_copy_over_the_environment_it_copies), its PSP, the keyboard
         // buffer (the wait and the keyboard interrupt change it) or DOS's
-        // headers: found by long runs.
+        // headers: found by long runs; nor one on a vector the runtime or
+        // the console hooked, which held the handler when the copy was made
+        // (seed demo_copy_over_a_hooked_vector).
         bool shared = Overlap(copyRange, ownRange) || Overlap(copyRange, pspRange) ||
                       Overlap(copyRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
         for (uint32_t at : m.dosWrites) shared |= Overlap(copyRange, Range{at, 1});
+        for (const Range& vector : hookedVectors) shared |= Overlap(copyRange, vector);
         if (shared || !FinalZero(ownNow, ownFinal)) return plan.childCode;
         if (copyLength > granted) Fail("the interpreter ran with a copy larger than its block");
 
@@ -247,6 +275,79 @@ uint16_t WordAt(const std::vector<uint8_t>& memory, uint32_t linear) {
                                                       << 8);
 }
 
+// The interpreter's deed on the block the PSP's word named at the start,
+// as a program in the shell does it through DOS: straight into memory,
+// another program's writes, not the program's.  Only a block whose header
+// is M or Z, that lies away from the vector table, the BIOS data and the
+// PSP and ends below 1 MiB.
+void Demo::DoDeed() {
+    sim::Machine& m = sim::M();
+    if (plan.deed == Deed::Nothing || own == 0) return;
+    const uint32_t header = sim::Linear(static_cast<uint16_t>(own - 1), 0);
+    const uint16_t paragraphs = WordAt(m.memory, header + McbSizeOffset);
+    const uint32_t end = header + 16 + (static_cast<uint32_t>(paragraphs) << 4);
+    const uint8_t type = m.memory[header];
+    if ((type != McbTypeMore && type != McbTypeLast) || header < 0x500 || end > sim::MemorySize ||
+        Overlap(Range{header, end - header}, pspRange))
+        return;
+    const auto poke = [&m](uint32_t at, uint16_t word) {
+        m.memory[at] = static_cast<uint8_t>(word);
+        m.memory[at + 1] = static_cast<uint8_t>(word >> 8);
+    };
+    const auto fill = [&](uint8_t value) {
+        std::fill(m.memory.begin() + header + 16, m.memory.begin() + end, value);
+        written = true;
+    };
+    const uint16_t ownerBefore = WordAt(m.memory, header + McbOwnerOffset);
+    switch (plan.deed) {
+    case Deed::Nothing: break;
+    case Deed::Writes: fill(0x57); break;
+    case Deed::Shrinks:
+        if (paragraphs < 2) return;
+        m.memory[header + 32] = type;
+        poke(header + 32 + McbOwnerOffset, McbOwnerFree);
+        poke(header + 32 + McbSizeOffset, static_cast<uint16_t>(paragraphs - 2));
+        m.memory[header] = McbTypeMore;
+        poke(header + McbSizeOffset, 1);
+        break;
+    case Deed::Frees: poke(header + McbOwnerOffset, McbOwnerFree); break;
+    case Deed::TakesAllMemory: {
+        // Every free block of the chain as far as a walk of DOS's gets.
+        uint32_t at = sim::Linear(FirstMcbSegment(), 0);
+        for (int step = 0; step < 4096 && at >= 0x500 && at + 16 <= sim::MemorySize; ++step) {
+            const uint8_t kind = m.memory[at];
+            if (kind != McbTypeMore && kind != McbTypeLast) break;
+            if (WordAt(m.memory, at + McbOwnerOffset) == McbOwnerFree &&
+                !Overlap(Range{at, 16}, pspRange))
+                poke(at + McbOwnerOffset, McbOwnerDos);
+            if (kind == McbTypeLast) break;
+            at += 16 + (static_cast<uint32_t>(WordAt(m.memory, at + McbSizeOffset)) << 4);
+        }
+    }
+        [[fallthrough]];
+    case Deed::GivesToDos:
+        poke(header + McbOwnerOffset, McbOwnerDos);
+        fill(0x5A);
+        takenByDos = true;
+        break;
+    case Deed::Grows: {
+        const uint8_t next = end + 16 <= sim::MemorySize ? m.memory[end] : 0;
+        const uint32_t joined =
+            paragraphs + 1u + (next ? WordAt(m.memory, end + McbSizeOffset) : 0u);
+        if ((next != McbTypeMore && next != McbTypeLast) ||
+            WordAt(m.memory, end + McbOwnerOffset) != McbOwnerFree || joined > 0xFFFF ||
+            header + 16 + (joined << 4) > sim::MemorySize ||
+            Overlap(Range{end, static_cast<uint32_t>(joined - paragraphs) << 4}, pspRange))
+            return;
+        m.memory[header] = next;
+        poke(header + McbSizeOffset, static_cast<uint16_t>(joined));
+        break;
+    }
+    }
+    changed = WordAt(m.memory, header + McbOwnerOffset) != ownerBefore ||
+              WordAt(m.memory, header + McbSizeOffset) != paragraphs;
+}
+
 // The command tail of the run and the keys; an Enter always comes last.
 void PrepareRun(const Plan& plan, const StartState& start, Demo& demo) {
     sim::Machine& m = sim::M();
@@ -277,6 +378,8 @@ void SeeTheOwnEnvironment(const ProgramView& view, Demo& demo) {
     demo.own = WordAt(m.memory, demo.pspWord);
     std::copy(view.hooked.begin(), view.hooked.end(), m.memory.begin());
     if (demo.own != 0) {
+        demo.ownParagraphs = WordAt(m.memory, sim::Linear(static_cast<uint16_t>(demo.own - 1),
+                                                          McbSizeOffset));
         demo.ownBefore = ReadEnvImage(demo.own);
         demo.owned = IsOwnBlock(demo.own);
         demo.ownRange =
@@ -298,7 +401,8 @@ void CheckExitCode(const Demo& demo) {
     const uint8_t code = demo.code;
     const bool allowed = code == ExitDone || (code == ExitFreeFailed && (flags & FlagFailFree)) ||
                          (code == ExitWriteFailed && (flags & FlagWriteFault)) ||
-                         (code == ExitBreak && demo.ctrlBreak);
+                         (code == ExitBreak && demo.ctrlBreak) ||
+                         (code == ExitEnvironmentLost && demo.owned && demo.changed);
     if (!allowed) Fail("the program ended with " + demo.Exit());
 }
 
@@ -344,10 +448,12 @@ void CheckCursorShape(const Demo& demo, uint16_t shape) {
     if (sim::M().cursorShape != shape) Fail(demo.Exit() + " left the cursor shape changed");
 }
 
-// The PSP's word 2Ch is as it was.  Bytes of the word inside the
+// The PSP's word 2Ch is as it was, unless the interpreter changed the
+// program's own block (CheckEnvironmentAfter).  Bytes of the word inside the
 // program's block or the keyboard buffer change with them (found by long
 // runs, no seed needs it now).
 void CheckPspWord(const Demo& demo) {
+    if (demo.owned && demo.changed) return;  // CheckEnvironmentAfter
     const sim::Machine& m = sim::M();
     const sim::Window ownWindow{demo.ownRange.start,
                                 demo.ownEditable ? demo.ownBefore.capacity : 0u};
@@ -361,13 +467,17 @@ void CheckPspWord(const Demo& demo) {
 }
 
 // Every block DOS granted is given back, but for one DOS refused to take
-// (seed demo_free_refused).
+// (seed demo_free_refused) and the program's environment's new block.
 void CheckBlocksGivenBack(const Demo& demo) {
     const sim::Machine& m = sim::M();
+    // The program's environment in a new block stays (CheckEnvironmentAfter).
+    const uint16_t environment =
+        demo.owned && demo.changed ? WordAt(m.memory, demo.pspWord) : uint16_t{0};
     for (const sim::Allocation& block : m.allocations) {
         const bool asked =
             std::find(m.releases.begin(), m.releases.end(), block.segment) != m.releases.end();
-        if (!block.released && !((demo.plan.flags & FlagFailFree) && asked))
+        if (!block.released && block.segment != environment &&
+            !((demo.plan.flags & FlagFailFree) && asked))
             Fail(demo.Exit() + " kept the block at " + Hex(block.segment));
     }
 }
@@ -391,8 +501,7 @@ bool CheckUsage(const Demo& demo) {
 // word while the shell runs, the keyboard buffer, DOS's headers, a block
 // DOS granted; seeds demo_environment_over_bios_data,
 // demo_psp_word_in_own_environment, demo_own_environment_over_dos_header).
-void CheckOwnEnvironment(const Demo& demo) {
-    if (demo.own == 0) return;
+bool OwnShared(const Demo& demo) {
     const sim::Machine& m = sim::M();
     bool ownShared = Overlap(demo.ownRange, Range{0, 0x400}) ||
                      Overlap(demo.ownRange, Range{demo.pspWord, 2}) ||
@@ -402,10 +511,26 @@ void CheckOwnEnvironment(const Demo& demo) {
         ownShared |= Overlap(
             Range{sim::Linear(block.segment, 0), static_cast<uint32_t>(block.paragraphs) << 4},
             demo.ownRange);
-    if (ownShared) return;
+    return ownShared;
+}
+
+// The program's own block as SetEnvVar leaves it, the bytes that wait
+// while the shell runs.
+EnvImage Edited(const Demo& demo) {
     EnvImage expected = demo.ownBefore;
     if (demo.owned && demo.varName.find('=') == std::string::npos)
         ModelSet(expected, demo.varName, demo.varValue);
+    return expected;
+}
+
+// The program's bytes come back over the interpreter's only in a block of
+// the program's own of at most 2,048 bytes.
+bool Kept(const Demo& demo) { return demo.owned && demo.ownParagraphs <= 0x80; }
+
+void CheckOwnEnvironment(const Demo& demo) {
+    if (demo.own == 0 || demo.changed || (demo.written && !Kept(demo)) || OwnShared(demo))
+        return;
+    const EnvImage expected = Edited(demo);
     const EnvImage after = ReadEnvImage(demo.own);
     // The block as far as the edits reach; what lies behind it is others' memory.
     const auto same = [&](const EnvImage& a, const EnvImage& b) {
@@ -415,6 +540,66 @@ void CheckOwnEnvironment(const Demo& demo) {
         Fail(std::string(demo.owned ? "the program's own environment"
                                     : "the block the PSP's word names, not the program's,") +
              " is neither as it was nor as SetEnvVar leaves it");
+}
+
+// After an interpreter that changed the program's own block, the PSP's
+// word names a block of the program's own of that block's size holding
+// its bytes, and the program said where; or it is 0, the program said so
+// and ended with 10, and DOS has no room for such a block even now.  A
+// block 0008h took keeps the interpreter's header and bytes.
+void CheckEnvironmentAfter(const Demo& demo) {
+    sim::Machine& m = sim::M();
+    const std::string said = "*** The shell changed ARENA's environment block: it ";
+    const std::string& out = m.standardOutput;
+    if (!(demo.owned && demo.changed)) {
+        if (out.find(said) != std::string::npos)
+            Fail(demo.Exit() + ": the program says its block changed, and it did not");
+        return;
+    }
+    if (demo.takenByDos) {
+        const uint32_t header = sim::Linear(static_cast<uint16_t>(demo.own - 1), 0);
+        const uint32_t end = header + 16 + (static_cast<uint32_t>(demo.ownParagraphs) << 4);
+        if (WordAt(m.memory, header + McbOwnerOffset) != McbOwnerDos ||
+            std::any_of(m.memory.begin() + header + 16, m.memory.begin() + end,
+                        [](uint8_t b) { return b != 0x5A; }))
+            Fail(demo.Exit() + ": the block 0008h took at " + Hex(demo.own) + " changed");
+    }
+    const uint16_t word = WordAt(m.memory, demo.pspWord);
+    if (word != 0) {
+        if (!Kept(demo)) Fail(demo.Exit() + ": a block over 2,048 bytes came back at " + Hex(word));
+        if (!IsOwnBlock(word) || BlockParagraphs(word) != demo.ownParagraphs)
+            Fail(demo.Exit() + ": the PSP's word names " + Hex(word) +
+                 ", not a block of the program's own of " + Hex(demo.ownParagraphs) +
+                 " paragraphs");
+        if (!OwnShared(demo)) {
+            const EnvImage after = ReadEnvImage(word);
+            const EnvImage expected = Edited(demo);
+            const uint32_t bytes = static_cast<uint32_t>(demo.ownParagraphs) << 4;
+            if (!std::equal(after.bytes.begin(), after.bytes.begin() + bytes,
+                            expected.bytes.begin()) &&
+                !std::equal(after.bytes.begin(), after.bytes.begin() + bytes,
+                            demo.ownBefore.bytes.begin()))
+                Fail(demo.Exit() + ": the environment at " + Hex(word) +
+                     " is not the program's block as it was");
+        }
+        const ShortString<4> digits = HexWord(word);
+        if (demo.code == ExitDone &&
+            out.find(said + "had to move to " + std::string(digits.text, 4) + "\r\n") ==
+                std::string::npos)
+            Fail("the program's environment moved to " + Hex(word) + " unsaid");
+        return;
+    }
+    if (demo.code != ExitEnvironmentLost && demo.code != ExitFreeFailed &&
+        demo.code != ExitWriteFailed)
+        Fail(demo.Exit() + ": the program's environment is lost");
+    const std::string lost = "\a" + said + "is lost.\r\n";
+    if (demo.code == ExitEnvironmentLost &&
+        (out.size() < lost.size() || out.compare(out.size() - lost.size(), lost.size(), lost)))
+        Fail("the lost environment went unsaid");
+    uint16_t segment, largest;
+    if (Kept(demo) && DosAllocateParas(demo.ownParagraphs, segment, largest))
+        Fail(demo.Exit() + ": the environment is lost, and DOS has room for it at " +
+             Hex(segment));
 }
 
 // Ctrl-Break ends with ^C on the screen, a failed write with the runtime's
@@ -465,6 +650,10 @@ void RunDemoPhase(const Plan& plan, StartState& start) {
     demo.varName = view.name;
     demo.varValue = view.value;
     SeeTheOwnEnvironment(view, demo);
+    for (uint32_t at = 0; at < 0x400; at += 4)
+        if (!std::equal(view.hooked.begin() + at, view.hooked.begin() + at + 4,
+                        demo.before.begin() + at))
+            demo.hookedVectors.push_back(Range{at, 4});
     const std::vector<uint8_t> vectors = VectorTable();
     const uint16_t shape = m.cursorShape;
     m.child = [&demo](const sim::ExecCall& call) { return demo.Child(call); };
@@ -492,6 +681,7 @@ void RunDemoPhase(const Plan& plan, StartState& start) {
     CheckMedia(demo.swapBefore, demo.code);
     if (CheckUsage(demo) || demo.varName.empty()) return;
     CheckOwnEnvironment(demo);
+    CheckEnvironmentAfter(demo);
     CheckWayOut(demo);
     if (demo.code == ExitDone) CheckSignOff(demo);
 }

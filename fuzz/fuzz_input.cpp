@@ -90,6 +90,9 @@ Plan ParsePlan(const uint8_t* data, size_t size) {
             plan.environmentWord = static_cast<EnvironmentWord>(r.Byte() % 6);
             const uint8_t type = r.Byte();
             plan.damagedType = type == 'M' || type == 'Z' ? 0 : type;
+        } else if (tag == 'C') {
+            if (!r.Has(1)) break;
+            plan.deed = static_cast<Deed>(r.Byte() % 7);
         } else if (tag == 'X') {
             if (!r.Has(3)) break;
             plan.xmsFlags = r.Byte();

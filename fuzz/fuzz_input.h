@@ -32,6 +32,17 @@
 //                                            free; 4 one paragraph into that block,
 //                                            whose first byte, its "header" type, is
 //                                            `byte` (M and Z read as 00h); 5 nothing (0)
+//   'C' deed:1                               what the interpreter does to the block the
+//                                            PSP's word names at the start, reached as a
+//                                            program in the shell reaches it (modulo 7): 0
+//                                            nothing; 1 writes 57h over its bytes; 2 shrinks
+//                                            it to one paragraph, a free block behind; 3
+//                                            gives it back; 4 gives it back and 0008h takes
+//                                            it, 5Ah in its bytes; 5 the same, and 0008h
+//                                            takes every free block; 6 grows it over the
+//                                            free block behind it.  Only a block whose
+//                                            header DOS would take (M or Z) away from the
+//                                            low memory and the PSP, as far as 1 MiB
 // The swap media (without any: no XMS, and no valid drive):
 //   'X' flags:1 free:2                       an XMS driver (flags 01h) with `free` KB;
 //                                            flags 02h: its moves fail
@@ -100,6 +111,16 @@ enum class EnvironmentWord : uint8_t {
     Zero,
 };
 
+enum class Deed : uint8_t {
+    Nothing,
+    Writes,
+    Shrinks,
+    Frees,
+    GivesToDos,
+    TakesAllMemory,
+    Grows,
+};
+
 struct Drive {
     uint8_t drive;  // 0 for A:
     uint8_t flags;
@@ -121,6 +142,7 @@ struct Plan {
     std::vector<std::pair<std::string, std::string>> variables;
     EnvironmentWord environmentWord = EnvironmentWord::AsLaidOut;
     uint8_t damagedType = 0;
+    Deed deed = Deed::Nothing;
     uint8_t xmsFlags = 0;
     uint16_t xmsFreeKilobytes = 0;
     std::vector<Drive> drives;

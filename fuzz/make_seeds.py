@@ -69,6 +69,13 @@ def directory(path):
     return b"d" + bytes([len(path)]) + path
 
 
+NOTHING, WRITES, SHRINKS, FREES, GIVES_TO_DOS, TAKES_ALL_MEMORY, GROWS = range(7)
+
+
+def deed(what):
+    return b"C" + bytes([what])
+
+
 def mcb(kind, owner, paragraphs, name=b""):
     return kind + struct.pack("<HH", owner, paragraphs) + b"\0" * 3 + name.ljust(8, b"\0")[:8]
 
@@ -241,6 +248,19 @@ SEEDS = {
     # SET's habit: NAME=x y sets nothing.
     "demo_name_holding_equals": header(LAYOUT) + roomy_environment() + variable(b"PATH", b"x=1")
                                 + tail(b" PATH=x y"),
+    # What the shell does to the program's environment block (0417h, 4
+    # paragraphs): its bytes come back; shrunk, freed or taken by 0008h, the
+    # environment goes into a new block; with 0008h holding every free
+    # block too it is lost (exit code 10).
+    "swap_environment_written": header(LAYOUT) + xms(XMS_PRESENT, 64) + deed(WRITES) + tail(b" X 1"),
+    "swap_environment_shrunk": header(LAYOUT) + xms(XMS_PRESENT, 64) + deed(SHRINKS) + tail(b" X 1"),
+    "swap_environment_freed": header(LAYOUT) + drive(b"C", CURRENT) + deed(FREES) + tail(b" X 1"),
+    "swap_environment_taken_by_dos": header(LAYOUT) + xms(XMS_PRESENT, 64) + deed(GIVES_TO_DOS)
+                                     + tail(b" X 1"),
+    "swap_environment_lost": header(LAYOUT) + xms(XMS_PRESENT, 64) + deed(TAKES_ALL_MEMORY) + tail(b" X 1"),
+    # The parent's block in the word: freed, it stays named.
+    "swap_parents_block_freed": header(LAYOUT) + environment_word(OWNED_BY_THE_PARENT) + xms(XMS_PRESENT, 64)
+                                + deed(FREES) + tail(b" NOPE"),
     "usage": header(LAYOUT) + tail(b" /?"),
     "usage_write_fault": header(LAYOUT | DEVICE | WRITE_FAULT, fault_after=100) + tail(b" /? more"),
     "wait_carry": header(LAYOUT | WAIT_CARRY) + tail(b" X 1") + key(10, ord("x"), 0x2D) + key(300, 13, 0x1C),
@@ -259,6 +279,10 @@ SEEDS = {
     "demo_copy_over_the_environment_it_copies": b'\x01\x00\x00\x00\x00\x00\x00\x00P\x16\x04\x03\x00\x12\x03\x00AN\x00\x00]\x00\x00\x00P\xac\x07\x00\x00\x02\x02\x00A\x04\\ /XE\xff\xff\xff\xff\xff\xff\xff\xff\r\r\r\r\r\r\r\r\r\r\r\r\r\xff\xff/?ue',
     # Found by a long run: the PSP word names a free block that the copy
     # then takes; the copy's block is not the program's environment.
+    # First MCB 0030h, free, claiming FFD8h paragraphs: the copy is granted
+    # from its top, wrapped round onto the vector table, over a vector the
+    # runtime hooked (found by a short run).
+    "demo_copy_over_a_hooked_vector": b'\x010\x00\x00\x00\x00\x00\x00P\x00\x00\x16\x00\x02\x01\x00P0\x00\x00\x00\x10M\x00\x00\xd8\xff\xff\xff\xff\xff\xff\xfb\x00\x00\x00\x00\x00P9\x00\x00\x00\x10Z\x00\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00P\xac\x07\x03\x00\x02\x02\x00A\x04 X 1',
     "swap_free_block_taken_by_the_copy": b"\x01\x00\x00\x00\x00\x00\x00\x00P\xac\x07\x00\x00\x02\x02\x00A\x04\\ /XE'zF\xa2U\x00\x00\xe8 ",
 }
 

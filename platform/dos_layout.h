@@ -23,6 +23,7 @@
 #define ARENA_EXIT_DONE 0
 #define ARENA_EXIT_FREE_FAILED 7       // the shell's environment copy not released
 #define ARENA_EXIT_NO_MEMORY 8         // too little memory to start (start.S)
+#define ARENA_EXIT_ENVIRONMENT_LOST 10  // the shell changed ARENA's environment block, lost
 #define ARENA_EXIT_NOT_386 86          // a processor older than a 386 (start.S)
 #define ARENA_EXIT_WRITE_FAILED 101    // standard output not written (runtime error 101)
 #define ARENA_EXIT_CANNOT_COME_BACK 250  // the resident part's way out (resident.S)
@@ -59,6 +60,7 @@ enum : uint8_t {
     ExitDone = ARENA_EXIT_DONE,
     ExitFreeFailed = ARENA_EXIT_FREE_FAILED,
     ExitNoMemory = ARENA_EXIT_NO_MEMORY,
+    ExitEnvironmentLost = ARENA_EXIT_ENVIRONMENT_LOST,
     ExitNot386 = ARENA_EXIT_NOT_386,
     ExitWriteFailed = ARENA_EXIT_WRITE_FAILED,
     ExitCannotComeBack = ARENA_EXIT_CANNOT_COME_BACK,
@@ -66,7 +68,7 @@ enum : uint8_t {
 };
 
 // Every exit code the program can end with.
-inline constexpr uint8_t ExitCodes[] = {ExitDone,    ExitFreeFailed,  ExitNoMemory,
-                                        ExitNot386,  ExitWriteFailed, ExitCannotComeBack,
-                                        ExitBreak};
+inline constexpr uint8_t ExitCodes[] = {
+    ExitDone,   ExitFreeFailed,  ExitNoMemory,       ExitEnvironmentLost,
+    ExitNot386, ExitWriteFailed, ExitCannotComeBack, ExitBreak};
 #endif

@@ -51,6 +51,8 @@ struct SwapExecResult {
 // When the rest cannot come back, the resident part writes why to
 // standard error and takes the way out listed in runtime/runtime.h, with
 // `ownEnvironment` as the PSP's environment word, and ends with exit code
-// 250.
+// 250.  When `ownBlock` says that block was the program's, the word is 0
+// instead once its header no longer names the program's PSP (the child
+// gave the block back, or it went to another owner).
 SwapExecResult SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
-                        SwapMedium medium, uint16_t copy, uint16_t copyParagraphs);
+                        bool ownBlock, SwapMedium medium, uint16_t copy, uint16_t copyParagraphs);

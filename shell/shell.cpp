@@ -4,6 +4,7 @@
 #include "environment/process_context.h"
 #include "platform/dos_services.h"
 #include "platform/memory.h"
+#include "runtime/hex.h"
 #include "runtime/runtime.h"
 #include "runtime/text_output.h"
 #include "shell/banner.h"
@@ -81,12 +82,22 @@ int16_t Shell(const EnvString& prompt) {
     WriteShellBanner();
     EnvString tail;
     tail.Clear();
-    // The copy may be given back while the child runs (swap_exec.h).
-    const SwapExecResult run =
+    // The copy may be given back while the child runs, and the program's
+    // environment may have to move after it (swap_exec.h), which points
+    // the PSP's word where it is.
+    const SwapExecOutcome run =
         SwapExecProgram(Context.ComSpecPath, tail, Context.CurrentEnvSeg, CopySegment);
     CopySegment = run.copy;
-    PointPspAt(Context.CurrentEnvSeg);
     PopExitHook(ReleaseCopyOnExit);
     if (CopySegment != 0) ReleaseCopy();
+    if (run.after == OwnEnvironmentAfter::Moved) {
+        WriteLiteral(EnvironmentMovedMessage);
+        WriteString(HexWord(run.environment));
+        WriteLineEnd();
+    } else if (run.after == OwnEnvironmentAfter::Lost) {
+        WriteLiteral(EnvironmentLostMessage);
+        WriteLineEnd();
+        Halt(ExitEnvironmentLost);
+    }
     return run.code;
 }

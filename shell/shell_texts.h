@@ -5,6 +5,12 @@
 inline constexpr char NoPromptRoomMessage[] =
     "\n\r\a*** Insufficient environment space for custom prompt!";
 inline constexpr char FreeFailedMessage[] = "\a*** Memory deallocation problem. Aborting....";
+// The child changed the program's own environment block
+// (shell/swap_exec.h): the first ahead of the new block's segment.
+inline constexpr char EnvironmentMovedMessage[] =
+    "*** The shell changed ARENA's environment block: it had to move to ";
+inline constexpr char EnvironmentLostMessage[] =
+    "\a*** The shell changed ARENA's environment block: it is lost.";
 
 // The heads of the banner box's eight lines, each ended by a zero byte.
 // The box fills each line to its width and closes it with the corner or

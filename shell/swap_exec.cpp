@@ -79,8 +79,8 @@ uint16_t EnvParagraphs(uint16_t segment) {
 
 }  // namespace
 
-SwapExecResult SwapExecProgram(const EnvString& path, const EnvString& tail,
-                               uint16_t ownEnvironment, uint16_t copy) {
+SwapExecOutcome SwapExecProgram(const EnvString& path, const EnvString& tail,
+                                uint16_t ownEnvironment, uint16_t copy) {
     char asciizPath[ExecPathBytes];
     uint8_t commandTail[ExecTailBytes];
     ExecStrings(path, tail, asciizPath, commandTail);
@@ -88,20 +88,21 @@ SwapExecResult SwapExecProgram(const EnvString& path, const EnvString& tail,
     const SwapMedium medium = ChooseSwapMedium();
     const uint16_t copyParagraphs = EnvParagraphs(copy);
 
-    // Nothing reads the program's own environment while the child runs:
-    // when its block is the program's and holds the copy, the copy goes
-    // there and its block back to DOS.  The own block's bytes wait on the
-    // stack, which goes out with the rest, and come back after the child.
+    // Nothing reads the program's own environment while the child runs.
+    // Its block's bytes wait on the stack, which goes out with the rest;
+    // when the block holds the copy, the copy goes there and its block
+    // back to DOS.  The copy's own block is the program's too: a PSP word
+    // that named a free block may name the copy now.
     uint8_t saved[OwnEnvironmentMax];
-    // The copy's own block is the program's too: a PSP word that named a
-    // free block may name the copy now.
-    const bool place = ownEnvironment != copy && IsOwnBlock(ownEnvironment);
-    const uint16_t placeParagraphs = place ? BlockParagraphs(ownEnvironment) : 0;
-    const uint16_t placeBytes = static_cast<uint16_t>(placeParagraphs << 4);
-    const bool inPlace = placeParagraphs != 0 && placeParagraphs <= OwnEnvironmentMax / 16 &&
-                         copyParagraphs <= placeParagraphs;
+    const bool own = ownEnvironment != copy && IsOwnBlock(ownEnvironment);
+    const uint16_t ownParagraphs = own ? BlockParagraphs(ownEnvironment) : 0;
+    const uint16_t ownBytes = static_cast<uint16_t>(ownParagraphs << 4);
+    const bool kept = own && ownParagraphs <= OwnEnvironmentMax / 16;
+    if (kept) {
+        for (uint16_t i = 0; i < ownBytes; ++i) saved[i] = PeekByte(ownEnvironment, i);
+    }
+    const bool inPlace = kept && copyParagraphs <= ownParagraphs;
     if (inPlace) {
-        for (uint16_t i = 0; i < placeBytes; ++i) saved[i] = PeekByte(ownEnvironment, i);
         MoveBytes(copy, 0, ownEnvironment, 0, static_cast<uint16_t>(copyParagraphs << 4));
         PokeWord(PrefixSeg, PspEnvironmentOffset, ownEnvironment);
         if (DosFree(copy)) copy = 0;
@@ -109,12 +110,28 @@ SwapExecResult SwapExecProgram(const EnvString& path, const EnvString& tail,
     // Else, with the rest away, the copy moves behind the resident part,
     // where the program's block goes on anyway.
     const bool behind = !inPlace && copyParagraphs <= (SwapImageBytes() >> 4);
-    SwapExecResult result = SwapExec(asciizPath, commandTail, ownEnvironment, medium,
-                                     behind ? copy : 0, copyParagraphs);
-    if (inPlace) {
-        for (uint16_t i = 0; i < placeBytes; ++i) PokeByte(ownEnvironment, i, saved[i]);
-    }
+    const SwapExecResult run = SwapExec(asciizPath, commandTail, ownEnvironment, own, medium,
+                                        behind ? copy : 0, copyParagraphs);
     // The resident part answers only for a copy it was given to move.
-    if (!behind) result.copy = copy;
-    return result;
+    SwapExecOutcome outcome{run.code, behind ? run.copy : copy, ownEnvironment,
+                            OwnEnvironmentAfter::Kept};
+    // The child can reach the block through its PSP's parent: it may have
+    // given it back, shrunk or grown it, or handed it to another owner.
+    const bool stillOwn = own && IsOwnBlock(ownEnvironment);
+    if (own && !(stillOwn && BlockParagraphs(ownEnvironment) == ownParagraphs)) {
+        // What the program holds and no longer needs goes back first: its
+        // room may be all that DOS has for the new block.
+        if (stillOwn) DosFree(ownEnvironment);
+        if (outcome.copy != 0 && DosFree(outcome.copy)) outcome.copy = 0;
+        uint16_t largest;
+        outcome.after = OwnEnvironmentAfter::Lost;
+        if (kept && DosAllocateParas(ownParagraphs, outcome.environment, largest))
+            outcome.after = OwnEnvironmentAfter::Moved;
+        else outcome.environment = 0;
+    }
+    if (kept && outcome.environment != 0) {
+        for (uint16_t i = 0; i < ownBytes; ++i) PokeByte(outcome.environment, i, saved[i]);
+    }
+    PokeWord(PrefixSeg, PspEnvironmentOffset, outcome.environment);
+    return outcome;
 }

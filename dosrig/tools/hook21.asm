@@ -54,7 +54,9 @@ hook:
         push    di
         push    es
         push    ax                      ; c-20 = BP-12
-        call    caller_is_program
+        mov     ax,[bp+4]               ; the caller's CS
+        mov     di,program
+        call    name_match
         jne     .not_taken
         lea     ax,[bp+8]
         cmp     ax,[cs:lowest]
@@ -107,28 +109,7 @@ hook:
 .chain:
         jmp     far [cs:old_21]
 
-; ZF set when the caller (CS at BP+4) is the program named in program,
-; or program is empty.  Uses AX, CX, SI, DI, DS; no string instruction,
-; so DF stays the caller's.
-caller_is_program:
-        mov     di,program
-        cmp     byte [cs:di],0
-        je      .yes
-        mov     ax,[bp+4]
-        dec     ax
-        mov     ds,ax
-        mov     si,8
-        mov     cx,8
-.next:  mov     al,[cs:di]
-        cmp     al,[si]
-        jne     .no
-        test    al,al
-        jz      .yes
-        inc     si
-        inc     di
-        loop    .next
-.yes:   cmp     al,al
-.no:    ret
+        NAME_MATCH
 
 resident_end:
 

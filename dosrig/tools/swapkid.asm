@@ -194,35 +194,6 @@ write_report:
         call    write
         jmp     close
 
-; SI = "NAME=" (ASCIIZ).  ES:DI = its value in the environment; carry set
-; when it is not there.
-find_var:
-        mov     es,[2Ch]
-        xor     di,di
-.entry: cmp     byte [es:di],0
-        je      .missing
-        push    si
-.cmp:   lodsb
-        test    al,al
-        jz      .found
-        cmp     al,[es:di]
-        jne     .skip
-        inc     di
-        jmp     .cmp
-.found: pop     si
-        clc
-        ret
-.skip:  pop     si
-.rest:  inc     di
-        cmp     byte [es:di-1],0
-        jne     .rest
-        jmp     .entry
-.missing:
-        push    cs
-        pop     es
-        stc
-        ret
-
 ; Flips the byte at 800h of the file at path.
 corrupt:
         mov     si,seek

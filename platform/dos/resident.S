@@ -1,8 +1,12 @@
-// The resident part of ARENA.COM: what stays in memory while a child runs
-// with the rest of the program's block saved away (platform/swap.h).  It
-// lies right behind the jump at 100h, ends on a paragraph boundary
-// (__resident_end) with its own stack, and uses nothing above it while the
-// rest is away; its strings are in the PSP (platform/swap_layout.h).
+// The swap-out's assembly (platform/swap.h).  The resident part is what
+// stays in memory while a child runs with the rest of the program's block
+// saved away: it lies right behind the jump at 100h, ends on a paragraph
+// boundary (__resident_end) with its own stack, and uses nothing above it
+// while the rest is away; its strings are in the PSP
+// (platform/swap_layout.h).  What runs only while the whole program is in
+// memory (the steps before the save, the way back once the rest has come
+// back and passed its check) lies in the ordinary part (.text.swap), on
+// the resident stack all the same.
 // Entered with CS = DS = ES = SS = the PSP's segment.
 #include "platform/swap_layout.h"
         .code16
@@ -22,6 +26,79 @@
         StackBytes = 400
         StackFill = 0xA5
 
+#if ARENA_SAVED_VECTOR_NUMBER != 0 || ARENA_SAVED_VECTOR_OFFSET != 2 || \
+    ARENA_SAVED_VECTOR_SEGMENT != 4 || ARENA_SAVED_VECTOR_BYTES != 6
+#error "Fatal reads each saved vector as three words: number, offset, segment"
+#endif
+
+// Runs the exec of ExecBlock with the rest saved on Medium while the
+// child runs (platform/swap.h).  Called from 32-bit code (calll); gives
+// the exec's result in AX and keeps DS and ES; every other register is
+// lost, EBP included.  The whole program is in memory up to the jump to
+// SwapShrink: the sum is taken here, and nothing above the resident part
+// changes between the sum and the save but what the save writes through
+// DOS or the XMS driver into their own memory.
+        .section .text.swap, "ax"
+        .globl  SwapRun
+SwapRun:
+        cld
+        movw    %sp, MainSp
+        // The stack is filled so that a dump shows how deep it was used.
+        movw    $ResidentStack, %di
+        movw    $StackBytes, %cx
+        movb    $StackFill, %al
+        rep stosb
+        movw    %di, %sp                // the stack's top
+        movb    $3, %ah
+        xorb    %bh, %bh
+        int     $0x10                   // CX: the cursor shape (BP may go)
+        movw    %cx, CursorShape
+        call    Checksum
+        pushw   %ax                     // ImageSum while the child runs
+        // Saves the rest of the block on the medium; when that fails,
+        // gives the medium up and runs the child with the program whole.
+        cmpb    $ARENA_MEDIUM_NONE, Medium
+        je      SwapExecChild
+        cmpb    $ARENA_MEDIUM_XMS, Medium
+        jne     .Lsave_file
+        movw    $XmsSaveMove, %si
+        movb    $0x0B, %ah
+        lcallw  *XmsEntry
+        cmpw    $1, %ax                 // 1 for success, 0 for failure
+        je      SwapShrink
+        jmp     .Lsave_failed
+.Lsave_file:
+        movw    Handle, %bx
+        movw    $__swap_bytes, %cx
+        movw    $__resident_end, %dx
+        movb    $0x40, %ah
+        int     $0x21
+        jc      .Lsave_failed
+        cmpw    %cx, %ax
+        jne     .Lsave_failed
+        call    CloseFile
+        jnc     SwapShrink
+.Lsave_failed:
+.Lshrink_failed:
+        call    Release
+        jmp     SwapExecChild
+
+// The rest came back whole and passed its check: the medium goes, and
+// SwapRun returns into the reloaded code.
+.Lreloaded:
+        call    Release
+.Lreturn:
+        movw    MainSp, %sp
+        movzwl  %sp, %esp
+        xchgw   %bp, %ax
+        retl
+
+        .section .data.swap, "aw"
+        .balign 2
+// SP on SwapRun's entry: set before the sum is taken, so that it comes
+// back with the rest.
+MainSp: .word   0
+
         .section .resident.text, "ax"
 
 // INT 1Bh (Ctrl-Break from the BIOS) and INT 23h (Ctrl-C from DOS): note
@@ -39,60 +116,36 @@ CriticalErrorHandler:
         movb    $3, %al
         iret
 
-// Runs the exec of ExecBlock with the rest saved on Medium while the
-// child runs (platform/swap.h).  Called from 32-bit code (calll); gives
-// the exec's result in AX and keeps DS and ES; every other register is
-// lost, EBP included.
-        .globl  SwapRun
-SwapRun:
-        cld
-        movw    %sp, MainSp
-        // The stack is filled so that a dump shows how deep it was used.
-        movw    $ResidentStack, %di
-        movw    $StackBytes, %cx
-        movb    $StackFill, %al
-        rep stosb
-        movw    %di, %sp                // the stack's top
-        movb    $3, %ah
-        xorb    %bh, %bh
-        call    Video
-        movw    %cx, CursorShape
-        call    Checksum
-        pushw   %ax                     // ImageSum while the child runs
-        cmpb    $ARENA_MEDIUM_NONE, Medium
-        je      .Lexec
-        call    Save
-        jc      .Lexec                  // the medium is given up: run whole
+// The rest is saved: the block shrinks to the resident part and the
+// copy's paragraphs.  From here on only the resident part is the
+// program's.
+SwapShrink:
         movw    $__resident_paragraphs, %bx
         addw    CopyParagraphs, %bx
         movb    $0x4A, %ah
         int     $0x21
-        jnc     .Lshrunk
-        call    Release
-        jmp     .Lexec
-.Lshrunk:
+        jc      .Lshrink_failed         // the block is whole: so is the rest
         // The child's environment moves behind the resident part, and its
         // block goes back to DOS.
         movw    CopyParagraphs, %cx
-        jcxz    .Lexec
+        jcxz    SwapExecChild
         shlw    $3, %cx                 // words
         movw    $__resident_end, %di
         xorw    %si, %si
-        movw    CopySegment, %ax
-        movw    %ax, %ds
+        movw    CopySegment, %ds
         rep movsw
         movw    %cs, %ax
         movw    %ax, %ds
         addw    $__resident_paragraphs, %ax
-        movw    %ax, 0x2C
+        movw    %ax, ARENA_PSP_ENVIRONMENT
         movw    CopySegment, %es
         movb    $0x49, %ah
         int     $0x21
-        movw    %cs, %ax
-        movw    %ax, %es
-        jc      .Lexec                  // still the program's to give back
-        movw    $0, CopySegment
-.Lexec:
+        pushw   %cs
+        popw    %es
+        jc      SwapExecChild           // still the program's to give back
+        andw    $0, CopySegment
+SwapExecChild:
         // INT 21h AX=4B00h.  DOS 2 and 3 lose SS:SP and the other
         // registers; the stack above SP stays as it was.
         movw    $ARENA_PSP_EXEC_PATH, %dx
@@ -115,21 +168,41 @@ SwapRun:
         movw    $__program_paragraphs, %bx
         movb    $0x4A, %ah
         int     $0x21
-        movw    $NoRoomText, %dx
+        movw    $NoRoomText, %di
         jc      Fatal
-        call    Load
-        movw    $NoReadText, %dx
+        // Reads the rest back, in full; the file may be left open on a
+        // failure (Release closes it).
+        movw    $NoReadText, %di
+        cmpb    $ARENA_MEDIUM_XMS, Medium
+        jne     .Lload_file
+        movw    $XmsLoadMove, %si
+        movb    $0x0B, %ah
+        lcallw  *XmsEntry
+        cmpw    $1, %ax                 // carry: 0, the move failed
         jc      Fatal
+        jmp     .Lloaded
+.Lload_file:
+        movw    $ARENA_PSP_SWAP_PATH, %dx
+        movw    $0x3D00, %ax
+        int     $0x21
+        jc      Fatal
+        movw    %ax, Handle
+        xchgw   %ax, %bx
+        movw    $__swap_bytes, %cx
+        movw    $__resident_end, %dx
+        movb    $0x3F, %ah
+        int     $0x21
+        jc      Fatal
+        cmpw    %cx, %ax
+        jne     Fatal
+        call    CloseFile
+        jc      Fatal
+.Lloaded:
         call    Checksum
         cmpw    ImageSum, %ax
-        movw    $BadSumText, %dx
+        movw    $BadSumText, %di
         jne     Fatal
-        call    Release
-.Lreturn:
-        movw    MainSp, %sp
-        movzwl  %sp, %esp
-        xchgw   %bp, %ax
-        retl
+        jmp     .Lreloaded
 
 // Gives AX: a rotating sum of the words above the resident part, which
 // catches two words swapped as well as a word changed.
@@ -143,65 +216,6 @@ Checksum:
         addw    %ax, %bx
         loop    .Lsum_word
         xchgw   %bx, %ax
-        ret
-
-// Saves the rest of the block on the medium.  Gives carry clear when it
-// is saved in full, else gives the medium up and sets carry.
-Save:
-        cmpb    $ARENA_MEDIUM_XMS, Medium
-        jne     .Lsave_file
-        movw    $XmsSaveMove, %si
-        call    XmsMove
-        jc      .Lsave_failed
-        ret
-.Lsave_file:
-        movw    Handle, %bx
-        movw    $__swap_bytes, %cx
-        movw    $__resident_end, %dx
-        movb    $0x40, %ah
-        int     $0x21
-        jc      .Lsave_failed
-        cmpw    %cx, %ax
-        jne     .Lsave_failed
-        call    CloseFile
-        jnc     .Lsaved
-.Lsave_failed:
-        call    Release
-        stc
-.Lsaved:
-        ret
-
-// Reads the rest of the block back.  Gives carry clear when it is read
-// in full; the file may be left open otherwise (Release closes it).
-Load:
-        cmpb    $ARENA_MEDIUM_XMS, Medium
-        jne     .Lload_file
-        movw    $XmsLoadMove, %si
-        jmp     XmsMove
-.Lload_file:
-        movw    $ARENA_PSP_SWAP_PATH, %dx
-        movw    $0x3D00, %ax
-        int     $0x21
-        jc      .Lload_failed
-        movw    %ax, Handle
-        xchgw   %ax, %bx
-        movw    $__swap_bytes, %cx
-        movw    $__resident_end, %dx
-        movb    $0x3F, %ah
-        int     $0x21
-        jc      .Lload_failed
-        cmpw    %cx, %ax
-        je      CloseFile
-.Lload_failed:
-        stc
-        ret
-
-// XMS function 0Bh with the move structure at SI.  Gives carry clear
-// when the driver moved the whole block.
-XmsMove:
-        movb    $0x0B, %ah
-        lcallw  *XmsEntry
-        cmpw    $1, %ax                 // 1 for success, 0 for failure
         ret
 
 // Closes the file when it is open.  Gives carry clear when it was not
@@ -228,7 +242,7 @@ Release:
         xchgb   %al, Medium
         cmpb    $ARENA_MEDIUM_XMS, %al
         jne     .Lrelease_file
-        movw    XmsSaveMove + ARENA_XMS_MOVE_DESTINATION_HANDLE, %dx
+        movw    XmsLoadMove + ARENA_XMS_MOVE_SOURCE_HANDLE, %dx
         movb    $0x0A, %ah
         lcallw  *XmsEntry
         ret
@@ -245,7 +259,7 @@ Release:
 .Lreleased:
         ret
 
-// The rest cannot come back: says why (DX), then does what the runtime's
+// The rest cannot come back: says why (DI), then does what the runtime's
 // way out does (the list in runtime/runtime.h) and ends with exit code
 // 250.  The medium is given up while the program's INT 24h handler is
 // still in place, so that a disk that cannot be reached fails the call
@@ -257,64 +271,64 @@ Release:
 #error "Fatal takes the output, cursor and environment copy steps only"
 #endif
 Fatal:
-        pushw   %dx
-        movw    $CannotReturnText, %dx
+        movw    $CannotReturnText, %si
         call    WriteError
-        popw    %dx
+        movw    %di, %si
         call    WriteError
         movw    CursorShape, %cx
         movb    $1, %ah
-        call    Video
+        int     $0x10
         call    Release
+        // OwnEnvironment while OwnHeader still names the program's PSP as
+        // its owner, else 0.
         movw    OwnEnvironment, %ax
+        movw    OwnHeader, %es
+        movw    %cs, %bx
+        cmpw    %bx, %es:ARENA_MCB_OWNER
+        je      .Lenvironment_back
+        xorw    %ax, %ax
+.Lenvironment_back:
         movw    %ax, ARENA_PSP_ENVIRONMENT
         movw    $SavedVectors, %si
         movb    SavedVectorCount, %cl
 .Lnext_vector:
         decb    %cl
         js      .Lvectors_back
-        movb    ARENA_SAVED_VECTOR_NUMBER(%si), %al
-        movb    $0x25, %ah
-        movw    ARENA_SAVED_VECTOR_OFFSET(%si), %dx
+        lodsw
+        xchgw   %ax, %bx                // BL: the number
+        lodsw
+        xchgw   %ax, %dx                // DX: the offset
+        lodsw                           // AX: the segment
         pushw   %ds
-        movw    ARENA_SAVED_VECTOR_SEGMENT(%si), %ds
+        movw    %ax, %ds
+        xchgw   %ax, %bx
+        movb    $0x25, %ah
         int     $0x21
         popw    %ds
-        addw    $ARENA_SAVED_VECTOR_BYTES, %si
         jmp     .Lnext_vector
 .Lvectors_back:
         movw    $0x4C00 + ARENA_EXIT_CANNOT_COME_BACK, %ax
         int     $0x21
 
-// Writes the ASCIIZ text at DX to standard error.
+// Writes the text at SI, its length in its first byte, to standard error.
 WriteError:
-        movw    %dx, %si
-.Lfind_zero:
         lodsb
-        testb   %al, %al
-        jnz     .Lfind_zero
-        leaw    -1(%si), %cx
-        subw    %dx, %cx
+        cbw
+        xchgw   %ax, %cx
+        movw    %si, %dx
         movw    $2, %bx
         movb    $0x40, %ah
         int     $0x21
         ret
 
-// INT 10h; some BIOSes lose BP.
-Video:
-        pushw   %bp
-        int     $0x10
-        popw    %bp
-        ret
-
         .section .resident.data, "aw"
-        .globl  Medium, XmsEntry, Handle, OwnEnvironment, CopySegment, CopyParagraphs
+        .globl  Medium, XmsEntry, Handle, OwnEnvironment, OwnHeader, CopySegment, CopyParagraphs
 Medium:         .byte   ARENA_MEDIUM_NONE
-MainSp:         .word   0
 CursorShape:    .word   0
-// The PSP's environment word on the way out: a block the program owns,
-// or 0.
+// The PSP's environment word on the way out, while the owner of the
+// header at OwnHeader is the program's PSP (else 0).
 OwnEnvironment: .word   0
+OwnHeader:      .word   0
 // The block that holds the child's environment, until it is given back,
 // and the paragraphs of it that move behind the resident part (0: none).
 CopySegment:    .word   0
@@ -324,14 +338,23 @@ Handle:         .word   0
 XmsEntry:       .word   0, 0
 
         .section .resident.texts, "a"
+// Each text has its length in its first byte.
 CannotReturnText:
-        .asciz  "ARENA cannot come back: "
+        .byte   .Lcannot_end - CannotReturnText - 1
+        .ascii  "ARENA cannot come back: "
+.Lcannot_end:
 NoRoomText:
-        .asciz  "the shell left a resident program above it\r\n"
+        .byte   .Lno_room_end - NoRoomText - 1
+        .ascii  "the shell left a resident program above it\r\n"
+.Lno_room_end:
 NoReadText:
-        .asciz  "the saved part cannot be read back\r\n"
+        .byte   .Lno_read_end - NoReadText - 1
+        .ascii  "the saved part cannot be read back\r\n"
+.Lno_read_end:
 BadSumText:
-        .asciz  "the saved part fails its check\r\n"
+        .byte   .Lbad_sum_end - BadSumText - 1
+        .ascii  "the saved part fails its check\r\n"
+.Lbad_sum_end:
 
         .section .resident.stack, "aw"
         .balign 16

@@ -1,5 +1,5 @@
 // The swap medium and the DOS calls around it; the save, the exec and the
-// reload themselves run in the resident part (resident.S).
+// reload themselves run in resident.S.
 #include "platform/swap.h"
 #include "platform/dos_services.h"
 #include "platform/dos/int_call.h"
@@ -46,11 +46,13 @@ extern SwapMedium Medium;
 extern uint16_t XmsEntry[2];  // offset, segment
 extern uint16_t Handle;
 extern uint16_t OwnEnvironment;
+extern uint16_t OwnHeader;
 extern uint16_t CopySegment;
 extern uint16_t CopyParagraphs;
 extern char __swap_bytes[];
 extern char __resident_end[];
-RESIDENT XmsMoveBlock XmsSaveMove;
+// The save's move runs before the rest leaves: it need not stay.
+XmsMoveBlock XmsSaveMove;
 RESIDENT XmsMoveBlock XmsLoadMove;
 RESIDENT ExecParameterBlock ExecBlock;
 }
@@ -110,7 +112,7 @@ bool SwapToFile(const char* directory) {
 }
 
 SwapExecResult SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
-                        SwapMedium medium, uint16_t copy, uint16_t copyParagraphs) {
+                        bool ownBlock, SwapMedium medium, uint16_t copy, uint16_t copyParagraphs) {
     char* path = InPsp(ARENA_PSP_EXEC_PATH);
     for (uint8_t i = 0; i < ExecPathBytes; ++i) path[i] = asciizPath[i];
     char* tail = InPsp(ARENA_PSP_EXEC_TAIL);
@@ -124,6 +126,9 @@ SwapExecResult SwapExec(const char* asciizPath, const uint8_t* commandTail, uint
                  PrefixSeg};
     Medium = medium;
     OwnEnvironment = ownEnvironment;
+    // Another's block is named as it was: the header of the program's own
+    // block names the program's PSP while the program runs.
+    OwnHeader = static_cast<uint16_t>((ownBlock ? ownEnvironment : PrefixSeg) - 1);
     CopySegment = copy;
     CopyParagraphs = copy != 0 ? copyParagraphs : 0;
     uint16_t result;

@@ -30,8 +30,11 @@ struct ExecCall {
     uint16_t allocationStrategy = 0;  // INT 21h 5801h's setting at the call
     SwapMedium medium = SwapMedium::None;  // where the program's rest was
     std::string swapFile;  // the file's full name when in a file
-    // What the resident part's way out would put into the PSP's word 2Ch.
+    // What the resident part's way out would put into the PSP's word 2Ch:
+    // ownEnvironment, or 0 when that block was the program's (ownBlock)
+    // and its header no longer names the program's PSP.
     uint16_t ownEnvironment = 0;
+    bool ownBlock = false;
     // The exit steps pushed at the call, oldest first.
     std::vector<ExitStep> exitSteps;
 };

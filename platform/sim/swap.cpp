@@ -93,7 +93,7 @@ bool SwapToFile(const char* directory) {
 // reload), the call recorded (with the medium the rest is in, none after
 // a failed save), then the test's child run; the medium given up after it.
 SwapExecResult SwapExec(const char* asciizPath, const uint8_t* commandTail, uint16_t ownEnvironment,
-                        SwapMedium medium, uint16_t copy, uint16_t copyParagraphs) {
+                        bool ownBlock, SwapMedium medium, uint16_t copy, uint16_t copyParagraphs) {
     sim::Machine& m = M();
     ARENA_CHECK(medium == m.swap.medium);
     // Were the rest not to come back, the resident part would take these
@@ -117,7 +117,7 @@ SwapExecResult SwapExec(const char* asciizPath, const uint8_t* commandTail, uint
     sim::ExecCall call{std::string(path, strnlen(path, ExecPathBytes)),
                        std::string(reinterpret_cast<const char*>(tail + 1), tail[0]),
                        PeekWord(PrefixSeg, PspEnvironmentOffset), m.allocationStrategy,
-                       m.swap.medium, m.swap.file, ownEnvironment, m.exitSteps};
+                       m.swap.medium, m.swap.file, ownEnvironment, ownBlock, m.exitSteps};
     m.execCalls.push_back(call);
     int16_t code;
     if (tail[0] > ExecTailMax || tail[1 + tail[0]] != '\r') code = 1;

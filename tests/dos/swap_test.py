@@ -271,8 +271,9 @@ class SwapSession(SwapJudge):
         if self.file:
             self.assertEqual(kid["XMS"], None if xms == b"NONE" else int(xms, 16))
         else:
-            # While the shell runs, XMS holds the rest.
-            self.assertEqual(kid["XMS"], int(xms, 16) - swap_kilobytes())
+            # While the shell runs, XMS holds the rest, in the 4 KB pages
+            # that both DOSBoxes hand XMS out in.
+            self.assertEqual(kid["XMS"], int(xms, 16) - (swap_kilobytes() + 3) // 4 * 4)
         # The exec ran on the resident stack, which kept fill bytes below,
         # also after the reload.
         self.assertGreater(kid["STACK"], 0)

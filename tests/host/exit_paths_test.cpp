@@ -189,7 +189,7 @@ TEST(ExitStepDeathTest, AnExecWithAHookTheResidentWayOutLacksFails) {
         PushExitHook(step, [] {});
         const char path[ExecPathBytes] = "C:\\COMMAND.COM";
         const uint8_t tail[ExecTailBytes] = {0, '\r'};
-        SwapExec(path, tail, 0, SwapMedium::None, 0, 0);
+        SwapExec(path, tail, 0, false, SwapMedium::None, 0, 0);
         std::exit(0);
     };
     EXPECT_EXIT(execWith(ExitStep::EnvironmentCopy), ::testing::ExitedWithCode(0), "");

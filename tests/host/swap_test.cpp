@@ -23,6 +23,19 @@
 
 namespace {
 
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// HexWord's four digits.
+std::string HexOf(uint16_t value) {
+    const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (int shift = 12; shift >= 0; shift -= 4) s += digits[(value >> shift) & 0x0F];
+    return s;
+}
+
 class SwapTest : public ::testing::Test {
 protected:
     void SetUp() override { sim::Reset(); }
@@ -465,6 +478,205 @@ TEST_F(SwapTest, ASaveThatFailsRunsTheShellWholeAndLeavesNoMediumBehind) {
             EXPECT_EQ(swap.freeBytes[2], c.room) << c.what;
         }
         EXPECT_EQ(swap.medium, sim::SwapMedium::None) << c.what;
+    }
+}
+
+// What a program in the shell does to the program's environment block,
+// which it reaches through its PSP's parent: as DOS does it, with the
+// simulated DOS at work.
+enum class Deed {
+    Nothing,
+    WritesItsBytes,
+    ShrinksIt,           // to one paragraph; the rest free behind it
+    ShrinksItForItself,  // DOSBox: the shrink hands it to the shell, whose exit frees it
+    FreesIt,
+    GivesItToDos,    // freed, and another owner (0008h) takes the place
+    FailsToGrowIt,   // DOSBox: the failed grow hands it to the shell, whose exit frees it
+    TakesAllMemory,  // gives it to 0008h, and every free block too
+};
+
+const uint8_t DosFill = 0x5A;
+
+// The deed on the block at `segment` (its header just below).
+void Do(Deed deed, uint16_t segment) {
+    sim::DosAtWork dos;
+    const uint16_t mcb = static_cast<uint16_t>(segment - 1);
+    const uint16_t paragraphs = PeekWord(mcb, McbSizeOffset);
+    const char type = static_cast<char>(PeekByte(mcb, McbTypeOffset));
+    const auto giveToDos = [](uint16_t block) {
+        PokeWord(static_cast<uint16_t>(block - 1), McbOwnerOffset, McbOwnerDos);
+        FillBytes(block, 0, static_cast<uint16_t>(BlockParagraphs(block) << 4), DosFill);
+    };
+    switch (deed) {
+    case Deed::Nothing:
+        break;
+    case Deed::WritesItsBytes:
+        FillBytes(segment, 0, static_cast<uint16_t>(paragraphs << 4), 'w');
+        break;
+    case Deed::ShrinksIt:
+    case Deed::ShrinksItForItself:
+        sim::PutMcb(static_cast<uint16_t>(segment + 1), type, McbOwnerFree,
+                    static_cast<uint16_t>(paragraphs - 2));
+        sim::PutMcb(mcb, 'M', deed == Deed::ShrinksIt ? PrefixSeg : McbOwnerFree, 1, "ARENA");
+        break;
+    case Deed::FreesIt:
+    case Deed::FailsToGrowIt:  // the block behind it is not free: its size stays
+        PokeWord(mcb, McbOwnerOffset, McbOwnerFree);
+        break;
+    case Deed::GivesItToDos:
+        giveToDos(segment);
+        break;
+    case Deed::TakesAllMemory:
+        giveToDos(segment);
+        // The laid-out chain is sound and ends in a 'Z' below A000h.
+        for (uint16_t at = FirstMcbSegment(); at < 0xA000;
+             at = static_cast<uint16_t>(at + PeekWord(at, McbSizeOffset) + 1)) {
+            if (PeekWord(at, McbOwnerOffset) == McbOwnerFree)
+                PokeWord(at, McbOwnerOffset, McbOwnerDos);
+            if (PeekByte(at, McbTypeOffset) != McbTypeMore) break;
+        }
+        break;
+    }
+}
+
+// After the shell the PSP's word 2Ch names a block that is the program's,
+// of the size its environment block had, holding its bytes: that block
+// (kept), a new one (moved, with one line), or nothing (word 0, one line,
+// exit code 10).  A block of another owner keeps its header and bytes.
+TEST_F(SwapTest, TheEnvironmentGoesBackOnlyIntoABlockThatIsStillTheProgramsAndOfItsSize) {
+    enum Where { Same, Elsewhere, Lost };
+    struct Case {
+        const char* what;
+        Deed deed;
+        uint16_t paragraphs;  // of the program's environment block
+        Where where;
+        bool medium = true;   // else the shell runs with the program whole
+    } cases[] = {
+        {"nothing", Deed::Nothing, 0x20, Same},
+        {"its bytes written", Deed::WritesItsBytes, 0x20, Same},
+        {"shrunk to one paragraph", Deed::ShrinksIt, 0x20, Same},
+        {"shrunk for the shell and freed at its exit", Deed::ShrinksItForItself, 0x20, Same},
+        {"freed", Deed::FreesIt, 0x20, Same},
+        {"freed and taken by 0008h", Deed::GivesItToDos, 0x20, Elsewhere},
+        {"a failed grow: freed at the shell's exit", Deed::FailsToGrowIt, 0x20, Same},
+        {"taken with all free memory by 0008h", Deed::TakesAllMemory, 0x20, Lost},
+        // The copy lies behind the resident part; the block's bytes wait all the same.
+        {"too small for the copy, freed and taken", Deed::GivesItToDos, 0x05, Elsewhere},
+        {"too small for the copy, its bytes written", Deed::WritesItsBytes, 0x05, Same},
+        // Without a medium the copy stays in its block until the shell
+        // ends; given back first, its room takes the environment.
+        {"too small for the copy, no medium, taken with all memory", Deed::TakesAllMemory, 0x05,
+         Elsewhere, false},
+        // Over 2,048 bytes its bytes do not wait: changed, they are lost.
+        {"over 2,048 bytes, kept", Deed::Nothing, 0x81, Same},
+        {"over 2,048 bytes, freed", Deed::FreesIt, 0x81, Lost},
+        {"over 2,048 bytes, shrunk", Deed::ShrinksIt, 0x81, Lost},
+    };
+    for (const Case& c : cases) {
+        sim::Reset();
+        Start({"TEMP=C:\\TEMP"}, c.paragraphs);
+        if (!c.medium) sim::M().swap.readOnlyDrives = {2};
+        if (c.paragraphs == 0x05) {
+            DeleteEnvVar(S("PROMPT"), Context.CurrentEnvSeg);
+            ASSERT_TRUE(SetEnvVar(S("X"), S(std::string(13, 'x')), Context.CurrentEnvSeg));
+        }
+        const OwnBlock before = Own();
+        std::string header;  // as the deed left it
+        sim::ExecCall call;
+        sim::M().child = [&](const sim::ExecCall& exec) -> int16_t {
+            call = exec;
+            Do(c.deed, before.segment);
+            header = sim::ReadBytes(static_cast<uint16_t>(before.segment - 1), 0, 16);
+            return 0;
+        };
+        int16_t result = -2;
+        const int code = HaltCode([&] { result = Shell(S("")); });
+
+        const std::string& out = sim::M().standardOutput;
+        const uint16_t word = PeekWord(PrefixSeg, PspEnvironmentOffset);
+        EXPECT_EQ(call.medium, c.medium ? sim::SwapMedium::File : sim::SwapMedium::None)
+            << c.what;
+        EXPECT_EQ(call.ownEnvironment, before.segment) << c.what;
+        EXPECT_TRUE(call.ownBlock) << c.what;
+        const std::string moved =
+            "*** The shell changed ARENA's environment block: it had to move to ";
+        if (c.where == Lost) {
+            EXPECT_EQ(code, ExitEnvironmentLost) << c.what;
+            EXPECT_EQ(word, 0) << c.what;
+            EXPECT_TRUE(EndsWith(out, "\a*** The shell changed ARENA's environment block: it is "
+                                      "lost.\r\n"))
+                << c.what << ": " << out;
+        } else {
+            EXPECT_EQ(code, Returned) << c.what;
+            EXPECT_EQ(result, 0) << c.what;
+            ASSERT_NE(word, 0) << c.what;
+            EXPECT_TRUE(IsOwnBlock(word)) << c.what;
+            EXPECT_EQ(BlockParagraphs(word), c.paragraphs) << c.what;
+            EXPECT_EQ(sim::ReadBytes(word, 0, static_cast<uint16_t>(c.paragraphs * 16)),
+                      before.bytes)
+                << c.what;
+            if (c.where == Same) EXPECT_EQ(word, before.segment) << c.what;
+            else EXPECT_NE(word, before.segment) << c.what;
+            const bool told = c.deed != Deed::Nothing && c.deed != Deed::WritesItsBytes;
+            EXPECT_EQ(EndsWith(out, moved + HexOf(word) + "\r\n"), told) << c.what << ": " << out;
+            EXPECT_EQ(out.find("***"), told ? out.size() - moved.size() - 6 : std::string::npos)
+                << c.what;
+        }
+        // Another owner's block is as that owner left it.
+        if (c.deed == Deed::GivesItToDos || c.deed == Deed::TakesAllMemory) {
+            EXPECT_EQ(sim::ReadBytes(static_cast<uint16_t>(before.segment - 1), 0, 16), header)
+                << c.what;
+            EXPECT_EQ(sim::ReadBytes(before.segment, 0, static_cast<uint16_t>(c.paragraphs * 16)),
+                      std::string(c.paragraphs * 16u, static_cast<char>(DosFill)))
+                << c.what;
+        }
+        // Only blocks of the program's own were given back, and every block
+        // DOS granted but the environment's new one.
+        for (const sim::ReleaseCall& release : sim::M().releaseCalls) {
+            EXPECT_EQ(release.owner, PrefixSeg) << c.what << ": " << release.segment;
+        }
+        const std::vector<sim::Allocation>& blocks = sim::M().allocations;
+        const bool newBlock = c.where == Elsewhere || (c.where == Same && blocks.size() > 1);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            EXPECT_EQ(blocks[i].released, !(newBlock && i == blocks.size() - 1))
+                << c.what << ": " << blocks[i].segment;
+        }
+        if (newBlock) {
+            EXPECT_EQ(blocks.back().segment, word) << c.what;
+        }
+        EXPECT_TRUE(sim::M().swap.files.empty()) << c.what;
+    }
+}
+
+// A PSP word that named no block of the program's at the start names the
+// same segment after the shell, whatever the shell did to that block; the
+// resident part's way out would not look at its header.
+TEST_F(SwapTest, AWordThatNamedAnotherOwnersBlockStaysAsItWas) {
+    for (const Deed deed : {Deed::Nothing, Deed::FreesIt, Deed::ShrinksIt}) {
+        sim::Reset();
+        sim::LayoutOptions options;
+        options.programStrings = {"COMSPEC=C:\\COMMAND.COM", "TEMP=C:\\TEMP"};
+        const sim::Layout layout = sim::BuildDos(options);
+        PokeWord(layout.programPsp, PspEnvironmentOffset, layout.shellEnvironment);
+        RuntimeStart();
+        InitProcessContext();
+        sim::M().swap.directories = {"C:\\", "C:\\TEMP\\"};
+        sim::ExecCall call;
+        sim::M().child = [&](const sim::ExecCall& exec) -> int16_t {
+            call = exec;
+            Do(deed, layout.shellEnvironment);
+            return 0;
+        };
+        const size_t allocations = sim::M().allocations.size();
+        EXPECT_EQ(HaltCode([] { EXPECT_EQ(Shell(S("")), 0); }), Returned);
+        EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), layout.shellEnvironment);
+        EXPECT_EQ(call.ownEnvironment, layout.shellEnvironment);
+        EXPECT_FALSE(call.ownBlock);
+        EXPECT_EQ(sim::M().standardOutput.find("***"), std::string::npos);
+        EXPECT_EQ(sim::M().allocations.size(), allocations + 1);  // the copy alone
+        EXPECT_EQ(std::count(sim::M().releases.begin(), sim::M().releases.end(),
+                             layout.shellEnvironment),
+                  0);
     }
 }
 

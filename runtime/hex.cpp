@@ -1,4 +1,4 @@
-#include "front/hex.h"
+#include "runtime/hex.h"
 
 const char HexDigits[17] = "0123456789ABCDEF";
 
