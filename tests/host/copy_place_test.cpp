@@ -75,7 +75,7 @@ TEST(CopyPlaceTest, TheCopyGoesWhereEachBoundaryOfTheRulesSays) {
 
         EnvString tail;
         tail.Clear();
-        const SwapExecResult result = SwapExecProgram(S("C:\\COMMAND.COM"), tail, own, copy);
+        const SwapExecOutcome result = SwapExecProgram(S("C:\\COMMAND.COM"), tail, own, copy);
 
         EXPECT_EQ(result.code, 0) << c.what;
         ASSERT_EQ(m.execCalls.size(), 1u) << c.what;
