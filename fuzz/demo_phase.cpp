@@ -467,7 +467,10 @@ void CheckPspWord(const Demo& demo) {
 }
 
 // Every block DOS granted is given back, but for one DOS refused to take
-// (seed demo_free_refused) and the program's environment's new block.
+// (seed demo_free_refused), one that the walk from the first MCB does not
+// reach (a chain that wraps round 1 MiB: seed demo_copy_over_a_hooked_vector;
+// nothing proves it the program's) and the program's environment's new
+// block.
 void CheckBlocksGivenBack(const Demo& demo) {
     const sim::Machine& m = sim::M();
     // The program's environment in a new block stays (CheckEnvironmentAfter).
@@ -477,7 +480,7 @@ void CheckBlocksGivenBack(const Demo& demo) {
         const bool asked =
             std::find(m.releases.begin(), m.releases.end(), block.segment) != m.releases.end();
         if (!block.released && block.segment != environment &&
-            !((demo.plan.flags & FlagFailFree) && asked))
+            !((demo.plan.flags & FlagFailFree) && asked) && IsOwnBlock(block.segment))
             Fail(demo.Exit() + " kept the block at " + Hex(block.segment));
     }
 }

@@ -115,6 +115,9 @@ SwapExecOutcome SwapExecProgram(const EnvString& path, const EnvString& tail,
     // The resident part answers only for a copy it was given to move.
     SwapExecOutcome outcome{run.code, behind ? run.copy : copy, ownEnvironment,
                             OwnEnvironmentAfter::Kept};
+    // The child may have given the copy's block back, and another owner
+    // taken its place: then nothing of it is the program's to give back.
+    if (outcome.copy != 0 && !IsOwnBlock(outcome.copy)) outcome.copy = 0;
     // The child can reach the block through its PSP's parent: it may have
     // given it back, shrunk or grown it, or handed it to another owner.
     const bool stillOwn = own && IsOwnBlock(ownEnvironment);

@@ -54,8 +54,10 @@ struct SwapExecOutcome {
 // its size.  Else the child changed it: the program gives it back when it
 // is still its own, and the copy's block too, and its bytes go into a new
 // block of that size (Moved) or, when DOS has none or the block was
-// larger, are lost (Lost, the word 0).  Any other word stays as it was.  Gives the exec's code, the copy's
-// block while the program still holds it (0 when it was given back), and
-// the environment the PSP's word 2Ch names on return.
+// larger, are lost (Lost, the word 0).  Any other word stays as it was.
+// Gives the exec's code, the copy's block while the program still holds
+// it (0 when it was given back, or the child gave it back and it is no
+// longer the program's), and the environment the PSP's word 2Ch names on
+// return.
 SwapExecOutcome SwapExecProgram(const EnvString& path, const EnvString& tail,
                                 uint16_t ownEnvironment, uint16_t copy);

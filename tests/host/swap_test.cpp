@@ -648,6 +648,45 @@ TEST_F(SwapTest, TheEnvironmentGoesBackOnlyIntoABlockThatIsStillTheProgramsAndOf
     }
 }
 
+// The copy's own block, where the copy stays while the shell runs, is
+// given back after it only while it is still the program's: a shell that
+// freed it, or whose freed block another owner took, leaves nothing of the
+// program's to give back, and no other owner's block is freed.
+TEST_F(SwapTest, TheCopysBlockIsGivenBackOnlyWhileItIsStillTheProgramsAfterTheShell) {
+    for (const Deed deed : {Deed::Nothing, Deed::FreesIt, Deed::GivesItToDos}) {
+        sim::Reset();
+        // No medium, and an own block too small for the copy.
+        Start({"TEMP=C:\\TEMP"}, 0x05);
+        sim::M().swap.readOnlyDrives = {2};
+        DeleteEnvVar(S("PROMPT"), Context.CurrentEnvSeg);
+        ASSERT_TRUE(SetEnvVar(S("X"), S(std::string(13, 'x')), Context.CurrentEnvSeg));
+        uint16_t copy = 0;
+        std::string header;
+        sim::M().child = [&](const sim::ExecCall& exec) -> int16_t {
+            copy = exec.environmentSegment;
+            Do(deed, copy);
+            header = sim::ReadBytes(static_cast<uint16_t>(copy - 1), 0, 16);
+            return 0;
+        };
+        int16_t result = -2;
+        EXPECT_EQ(HaltCode([&] { result = Shell(S("")); }), Returned) << static_cast<int>(deed);
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(sim::M().allocations.size(), 1u);
+        EXPECT_EQ(copy, sim::M().allocations[0].segment);
+        for (const sim::ReleaseCall& release : sim::M().releaseCalls) {
+            EXPECT_EQ(release.owner, PrefixSeg) << static_cast<int>(deed) << ": " << release.segment;
+        }
+        EXPECT_EQ(std::count(sim::M().releases.begin(), sim::M().releases.end(), copy),
+                  deed == Deed::Nothing ? 1 : 0)
+            << static_cast<int>(deed);
+        if (deed == Deed::GivesItToDos) {
+            EXPECT_EQ(sim::ReadBytes(static_cast<uint16_t>(copy - 1), 0, 16), header);
+        }
+        EXPECT_EQ(PeekWord(PrefixSeg, PspEnvironmentOffset), Context.CurrentEnvSeg);
+        EXPECT_EQ(sim::M().standardOutput.find("***"), std::string::npos);
+    }
+}
+
 // A PSP word that named no block of the program's at the start names the
 // same segment after the shell, whatever the shell did to that block; the
 // resident part's way out would not look at its header.
