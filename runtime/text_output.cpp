@@ -12,6 +12,11 @@ bool OutputIsDevice = true;
 uint16_t Buffered = 0;
 char Buffer[BufferSize];
 
+// The pauses: none while Pause is null.
+void (*Pause)() = nullptr;
+uint8_t PageLines;
+uint8_t LinesWritten;
+
 void FlushIfDevice() {
     if (OutputIsDevice) FlushOutput();
 }
@@ -27,14 +32,31 @@ void FlushOutput() {
 
 void BindOutput() {
     Buffered = 0;
+    Pause = nullptr;
     OutputIsDevice = DosIsCharDevice(StandardOutput);
     PushExitHook(ExitStep::Output, FlushOutput);
 }
 
+void PauseEvery(uint8_t lines, void (*pause)()) {
+    PageLines = lines;
+    LinesWritten = 0;
+    Pause = pause;
+}
+
 void WriteText(const char* text, uint16_t length) {
     for (; length > 0; --length) {
+        if (Pause != nullptr && LinesWritten == PageLines) {
+            FlushOutput();
+            void (*pause)() = Pause;
+            Pause = nullptr;
+            pause();
+            Pause = pause;
+            LinesWritten = 0;
+        }
         if (Buffered == BufferSize) FlushOutput();
-        Buffer[Buffered++] = *text++;
+        const char c = *text++;
+        Buffer[Buffered++] = c;
+        if (c == '\n') ++LinesWritten;
     }
     FlushIfDevice();
 }

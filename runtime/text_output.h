@@ -24,6 +24,11 @@ void WriteLineEnd();  // CR LF
 // Hands buffered output to DOS; called before a child runs and at exit.
 void FlushOutput();
 
+// From now on, after every `lines` line feeds written, `pause` runs before
+// the next byte, with what was written handed to DOS first; its own
+// writes are not counted.  BindOutput turns the pauses off.
+void PauseEvery(uint8_t lines, void (*pause)());
+
 // A failed write: drops buffered output, writes "Runtime error 101: disk
 // write error" to standard error and halts with 101.
 [[noreturn]] void RunError();
