@@ -16,25 +16,18 @@ std::string DumpHex(uint32_t value, int digits) {
 DumpChain WalkDumpChain() {
     DumpChain chain;
     McbRecord record;
-    bool isLast;
-    bool isRoot;
-    InitMcbWalk(record);
-    chain.firstMcb = record.McbSegment;
-    // Each header lies at least a paragraph above the one before and below
-    // 1 MiB, so the walk reads at most 65,536 of them.
-    for (;;) {
-        ReadMcb(record, isLast, isRoot);
-        chain.blocks.push_back(DumpBlock{record, PeekWord(record.OwnerPsp, PspEnvironmentOffset)});
-        if (isLast) {
-            chain.stop = record.BlockType == McbTypeLast ? DumpStop::LastBlock : DumpStop::Damaged;
-            return chain;
-        }
-        if (McbEnd(record) >= 0x100000) {
-            chain.stop = DumpStop::LeavesDump;
-            return chain;
-        }
-        AdvanceMcb(record);
-    }
+    const ChainEnd end = WalkMcbChain(
+        record,
+        [](const McbRecord& block, void* blocks) {
+            static_cast<std::vector<DumpBlock>*>(blocks)->push_back(
+                DumpBlock{block, PeekWord(block.OwnerPsp, PspEnvironmentOffset)});
+        },
+        &chain.blocks);
+    chain.firstMcb = chain.blocks.front().record.McbSegment;
+    chain.stop = end == ChainEnd::LastBlock ? DumpStop::LastBlock
+                 : end == ChainEnd::Damaged ? DumpStop::Damaged
+                                            : DumpStop::LeavesDump;
+    return chain;
 }
 
 std::string DumpStopText(const DumpChain& chain) {
