@@ -1,0 +1,121 @@
+#include "arena/program_summary.h"
+#include "platform/memory.h"
+
+namespace {
+
+const uint16_t VectorCount = 256;
+// DOS keeps a joined size in the header's word.
+const uint32_t MaxJoinedParagraphs = 0xFFFF;
+
+// Adds the bytes from `from` to `to` (linear) to `low` below A000h and to
+// `high` from there up.
+void Split(uint32_t from, uint32_t to, uint32_t& low, uint32_t& high) {
+    if (from < UpperMemoryStart) {
+        const uint32_t end = to < UpperMemoryStart ? to : UpperMemoryStart;
+        low += end - from;
+        from = end;
+    }
+    high += to - from;
+}
+
+bool IsProgram(uint16_t owner) { return owner != McbOwnerFree && owner != McbOwnerDos; }
+
+// The index of the row of the block's owner, made when the table has
+// room; MaxProgramRows for the others.
+uint8_t RowOf(ProgramSummary& summary, const McbRecord& block) {
+    const uint16_t owner = block.OwnerPsp;
+    uint8_t i = 0;
+    for (; i < summary.rowCount; ++i) {
+        const ProgramRow& row = summary.rows[i];
+        if (row.psp == owner && (owner != McbOwnerDos || row.name == block.OwnerName)) return i;
+    }
+    if (i == MaxProgramRows) return i;
+    ProgramRow& row = summary.rows[summary.rowCount++];
+    row.psp = owner;
+    if (owner == McbOwnerDos) row.name = block.OwnerName;
+    return i;
+}
+
+// What the counting walk carries from one header to the next.
+struct Counting {
+    ProgramSummary& summary;
+    const uint32_t* handlers;
+    // The free run the last block belongs to: its paragraphs and region.
+    uint32_t runParagraphs;
+    MemoryTotals* runRegion;
+};
+
+void Count(const McbRecord& block, void* context) {
+    Counting& counting = *static_cast<Counting*>(context);
+    ProgramSummary& summary = counting.summary;
+    ++summary.headers;
+    if (!IsMcbType(block.BlockType)) return;
+    const uint32_t header = LinearAddress(block.McbSegment, block.McbOffset);
+    const uint32_t start = header + 16;
+    const uint32_t end = McbEnd(block) < RealModeTop ? McbEnd(block) : RealModeTop;
+    const uint8_t index = RowOf(summary, block);
+    ProgramRow& row = index < MaxProgramRows ? summary.rows[index] : summary.others;
+    ++row.blocks;
+    Split(start, end, row.lowBytes, row.highBytes);
+    if (index < MaxProgramRows)
+        for (uint16_t v = 0; v < VectorCount; ++v)
+            if (counting.handlers[v] >= start && counting.handlers[v] < end)
+                summary.vectorRows[v] = static_cast<uint8_t>(index + 1);
+    Split(header, end, summary.conventional.covered, summary.upper.covered);
+    MemoryTotals& region = header < UpperMemoryStart ? summary.conventional : summary.upper;
+    if (block.OwnerPsp != McbOwnerFree) {
+        counting.runRegion = nullptr;
+        return;
+    }
+    Split(start, end, summary.conventional.free, summary.upper.free);
+    const uint32_t paragraphs = static_cast<uint32_t>(block.SizeParas);
+    uint32_t& run = counting.runParagraphs;
+    if (counting.runRegion == &region && run + 1 + paragraphs <= MaxJoinedParagraphs)
+        run += 1 + paragraphs;
+    else
+        run = paragraphs;
+    counting.runRegion = &region;
+    if (run << 4 > region.largestFree) region.largestFree = run << 4;
+}
+
+// Names each program whose PSP lies in the block.
+void NameFrom(const McbRecord& block, void* context) {
+    ProgramSummary& summary = *static_cast<ProgramSummary*>(context);
+    if (!IsMcbType(block.BlockType)) return;
+    const uint32_t first = (LinearAddress(block.McbSegment, block.McbOffset) >> 4) + 1;
+    const uint32_t behind = first + static_cast<uint32_t>(block.SizeParas);
+    for (uint8_t i = 0; i < summary.rowCount; ++i) {
+        ProgramRow& row = summary.rows[i];
+        if (IsProgram(row.psp) && row.name.Empty() && row.psp >= first && row.psp < behind)
+            row.name = block.OwnerName;
+    }
+}
+
+// A PSP outside the chain: the header right below it, when it is one that
+// names the PSP.  From segment 1 on that paragraph lies below 1 MiB.
+void NameFromHeaderBelow(ProgramRow& row) {
+    const uint16_t header = static_cast<uint16_t>(row.psp - 1);
+    if (IsMcbType(static_cast<char>(PeekByte(header, McbTypeOffset))) &&
+        PeekWord(header, McbOwnerOffset) == row.psp)
+        ReadMcbName(header, McbNameOffset, row.name);
+}
+
+}  // namespace
+
+void SummarizeChain(ProgramSummary& summary) {
+    __builtin_memset(&summary, 0, sizeof summary);
+    // The handlers' linear addresses, read once: the table holds still
+    // while the walk runs.
+    uint32_t handlers[VectorCount];
+    for (uint16_t v = 0; v < VectorCount; ++v)
+        handlers[v] = LinearAddress(PeekWord(0, static_cast<uint16_t>(v * 4 + 2)),
+                                    PeekWord(0, static_cast<uint16_t>(v * 4)));
+    Counting counting{summary, handlers, 0, nullptr};
+    summary.end = WalkMcbChain(summary.last, Count, &counting);
+    McbRecord record;
+    WalkMcbChain(record, NameFrom, &summary);
+    for (uint8_t i = 0; i < summary.rowCount; ++i) {
+        ProgramRow& row = summary.rows[i];
+        if (IsProgram(row.psp) && row.name.Empty()) NameFromHeaderBelow(row);
+    }
+}
