@@ -13,3 +13,7 @@ template <uint16_t N>
 inline void WriteAddressLine(const char (&label)[N], uint16_t segment, uint16_t offset) {
     WriteAddressLine(label, N - 1, segment, offset);
 }
+
+// `value` in decimal with a comma between each three digits, right-aligned
+// in `width` columns.
+void WriteGrouped(uint32_t value, uint8_t width);
