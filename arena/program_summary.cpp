@@ -4,8 +4,8 @@
 namespace {
 
 const uint16_t VectorCount = 256;
-// DOS keeps a joined size in the header's word.
-const uint32_t MaxJoinedParagraphs = 0xFFFF;
+// DOS keeps a joined size in the header's word: FFFFh paragraphs.
+const uint32_t MaxJoinedBytes = 0xFFFF0;
 
 // Adds the bytes from `from` to `to` (linear) to `low` below A000h and to
 // `high` from there up.
@@ -40,8 +40,8 @@ uint8_t RowOf(ProgramSummary& summary, const McbRecord& block) {
 struct Counting {
     ProgramSummary& summary;
     const uint32_t* handlers;
-    // The free run the last block belongs to: its paragraphs and region.
-    uint32_t runParagraphs;
+    // The free run the last block belongs to: its bytes and region.
+    uint32_t runBytes;
     MemoryTotals* runRegion;
 };
 
@@ -68,14 +68,13 @@ void Count(const McbRecord& block, void* context) {
         return;
     }
     Split(start, end, summary.conventional.free, summary.upper.free);
-    const uint32_t paragraphs = static_cast<uint32_t>(block.SizeParas);
-    uint32_t& run = counting.runParagraphs;
-    if (counting.runRegion == &region && run + 1 + paragraphs <= MaxJoinedParagraphs)
-        run += 1 + paragraphs;
+    uint32_t& run = counting.runBytes;
+    if (counting.runRegion == &region && run + (end - header) <= MaxJoinedBytes)
+        run += end - header;
     else
-        run = paragraphs;
+        run = end - start;
     counting.runRegion = &region;
-    if (run << 4 > region.largestFree) region.largestFree = run << 4;
+    if (run > region.largestFree) region.largestFree = run;
 }
 
 // Names each program whose PSP lies in the block.

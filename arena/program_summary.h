@@ -29,8 +29,9 @@ struct MemoryTotals {
     uint32_t covered;  // headers and blocks
     uint32_t free;     // the free blocks' bytes
     // The largest free block as INT 21h AH=48h with BX=FFFFh reports it:
-    // DOS joins a free block with the free blocks right behind it.  A run
-    // belongs to the region of its first header.
+    // DOS joins a free block with the free blocks right behind it, their
+    // headers counted, up to FFFFh paragraphs.  A run belongs to the
+    // region of its first header.
     uint32_t largestFree;
 };
 
