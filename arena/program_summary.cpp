@@ -53,21 +53,29 @@ void Count(const McbRecord& block, void* context) {
     const uint32_t header = LinearAddress(block.McbSegment, block.McbOffset);
     const uint32_t start = header + 16;
     const uint32_t end = McbEnd(block) < RealModeTop ? McbEnd(block) : RealModeTop;
+    uint32_t low = 0;
+    uint32_t high = 0;
+    Split(start, end, low, high);
     const uint8_t index = RowOf(summary, block);
     ProgramRow& row = index < MaxProgramRows ? summary.rows[index] : summary.others;
     ++row.blocks;
-    Split(start, end, row.lowBytes, row.highBytes);
+    row.lowBytes += low;
+    row.highBytes += high;
     if (index < MaxProgramRows)
         for (uint16_t v = 0; v < VectorCount; ++v)
             if (counting.handlers[v] >= start && counting.handlers[v] < end)
                 summary.vectorRows[v] = static_cast<uint8_t>(index + 1);
-    Split(header, end, summary.conventional.covered, summary.upper.covered);
+    // A header lies wholly on one side of A000h.
     MemoryTotals& region = header < UpperMemoryStart ? summary.conventional : summary.upper;
+    region.covered += 16;
+    summary.conventional.covered += low;
+    summary.upper.covered += high;
     if (block.OwnerPsp != McbOwnerFree) {
         counting.runRegion = nullptr;
         return;
     }
-    Split(start, end, summary.conventional.free, summary.upper.free);
+    summary.conventional.free += low;
+    summary.upper.free += high;
     uint32_t& run = counting.runBytes;
     if (counting.runRegion == &region && run + (end - header) <= MaxJoinedBytes)
         run += end - header;

@@ -28,15 +28,3 @@ void WriteAddressLine(const char* label, uint16_t length, uint16_t segment, uint
     static_assert(FieldCount(AddressLineTail) == sizeof fields / sizeof fields[0]);
     WriteReport(AddressLineTail, fields);
 }
-
-void WriteGrouped(uint32_t value, uint8_t width) {
-    char text[13];  // 4,294,967,295
-    uint8_t length = 0;
-    do {
-        if (length % 4 == 3) text[sizeof text - 1 - length++] = ',';
-        text[sizeof text - 1 - length++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (; width > length; --width) WriteChar(' ');
-    WriteText(text + sizeof text - length, length);
-}

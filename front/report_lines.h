@@ -2,6 +2,7 @@
 // segment:offset addresses.
 #pragma once
 #include <stdint.h>
+#include "runtime/text_output.h"
 
 // Writes `text` up to its zero byte, each field mark replaced by the next
 // of `fields`; gives the first field not used.
@@ -16,4 +17,6 @@ inline void WriteAddressLine(const char (&label)[N], uint16_t segment, uint16_t 
 
 // `value` in decimal with a comma between each three digits, right-aligned
 // in `width` columns.
-void WriteGrouped(uint32_t value, uint8_t width);
+inline void WriteGrouped(uint32_t value, uint8_t width) {
+    WriteInt(static_cast<int32_t>(value), width, true);
+}

@@ -48,7 +48,7 @@ std::string ProgramsReport(uint16_t psp) {
     PokeByte(psp, PspCommandTailOffset, sizeof tail - 1);
     for (uint16_t i = 0; i < sizeof tail; ++i)
         PokeByte(psp, static_cast<uint16_t>(PspCommandTailOffset + 1 + i),
-                 i + 1 < sizeof tail ? static_cast<uint8_t>(tail[i]) : '\r');
+                 i + 1u < sizeof tail ? static_cast<uint8_t>(tail[i]) : '\r');
     PrefixSeg = psp;
     RunProgram();
     std::string report = sim::M().standardOutput;
