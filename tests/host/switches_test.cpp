@@ -115,6 +115,30 @@ TEST(SwitchesTest, EachReportUnderItsTitleInAnyOrderAndCase) {
     }
 }
 
+// The reports go through the standard output text file: a write that
+// fails, or comes up short, anywhere in them ends the run with runtime
+// error 101 and what was written before it.
+TEST(SwitchesTest, AFailedWriteEndsAReportWithRuntimeError101) {
+    for (const char* tail : {" /C", " /D", " /C /D", " /X"}) {
+        const std::string whole = RunWith(tail).out;
+        for (const bool isShort : {false, true}) {
+            for (const size_t after : {size_t{0}, size_t{20}, whole.size() / 2, whole.size() - 1}) {
+                sim::Reset();
+                sim::LayoutOptions o;
+                o.commandTail = tail;
+                sim::BuildDos(o);
+                sim::M().writeFaultAfter = static_cast<int64_t>(after);
+                sim::M().writeFaultIsShort = isShort;
+                EXPECT_EQ(RunProgram(), ExitWriteFailed) << tail << " " << after;
+                EXPECT_EQ(sim::M().standardError, "Runtime error 101: disk write error\r\n");
+                const std::string& out = sim::M().standardOutput;
+                EXPECT_LE(out.size(), after) << tail;
+                EXPECT_EQ(whole.compare(0, out.size(), out), 0) << tail << " " << after;
+            }
+        }
+    }
+}
+
 // /P alone is the chain report; redirected, nothing pauses, so it is the
 // report of a run without arguments byte for byte.
 TEST(SwitchesTest, PAloneIsTheChainReport) {
