@@ -37,7 +37,7 @@ bool WalkDevices(DeviceVisit visit);
 struct SubBlock {
     uint16_t header;  // the header's segment
     char type;
-    uint8_t kind;     // the type's index in SubBlockLetters
+    uint8_t kind;  // the type's index in SubBlockLetters
     uint16_t start;
     uint16_t paragraphs;
     ShortString<8> name;

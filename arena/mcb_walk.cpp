@@ -48,7 +48,8 @@ ChainEnd WalkMcbChain(McbRecord& record, McbVisit visit, void* context) {
     for (;;) {
         ReadMcb(record, isLast, isRoot);
         visit(record, context);
-        if (isLast) return record.BlockType == McbTypeLast ? ChainEnd::LastBlock : ChainEnd::Damaged;
+        if (isLast)
+            return record.BlockType == McbTypeLast ? ChainEnd::LastBlock : ChainEnd::Damaged;
         if (McbEnd(record) >= RealModeTop) return ChainEnd::PastTop;
         AdvanceMcb(record);
     }

@@ -87,7 +87,8 @@ inline constexpr char DeviceAddress[] = "  " FIELD_HEX_WORD ":" FIELD_HEX_WORD "
 inline constexpr char CharacterDevice[] = "character  ";
 inline constexpr char BlockDevice[] = "block      ";
 inline constexpr char UnitsText[] = " unit";
-inline constexpr char DevicesCut[] = "The chain goes on past " FIELD_NUMBER " drivers: no more are listed.\r\n";
+inline constexpr char DevicesCut[] =
+    "The chain goes on past " FIELD_NUMBER " drivers: no more are listed.\r\n";
 inline constexpr char SubBlocksHead[] =
     "\r\nSub-blocks of DOS's system data block (SD) at " FIELD_HEX_WORD ":" FIELD_HEX_WORD ":\r\n"
     "  Type             Start         Bytes  Name\r\n";

@@ -445,7 +445,8 @@ bool CheckSwitches(const Demo& demo) {
         demo.code != ExitWriteFailed)
         Fail("a switch that is none ended with " + demo.Exit());
     const ShortString<64> name = PathParts(Context.ProgramPath, PathName);
-    const std::string signOff = std::string(name.text, name.length) + " v1.00 Written Jan 17 1996\r\n";
+    const std::string signOff =
+        std::string(name.text, name.length) + " v1.00 Written Jan 17 1996\r\n";
     if (switches == Switches::Reports && demo.code == ExitDone &&
         (out.size() < signOff.size() ||
          out.compare(out.size() - signOff.size(), signOff.size(), signOff) != 0))

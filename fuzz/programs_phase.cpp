@@ -46,8 +46,8 @@ std::string ExpectedTotals(const std::vector<uint8_t>& memory) {
         return static_cast<uint16_t>(byte(linear) | byte(linear + 1) << 8);
     };
     const sim::Machine& m = sim::M();
-    uint16_t segment = word(sim::Linear(m.listOfListsSegment,
-                                        static_cast<uint16_t>(m.listOfListsOffset - 2)));
+    uint16_t segment =
+        word(sim::Linear(m.listOfListsSegment, static_cast<uint16_t>(m.listOfListsOffset - 2)));
     uint16_t offset = 0;
     Region regions[2];
     Region* run = nullptr;
@@ -141,8 +141,9 @@ void RunProgramsPhase(const Plan& plan, const StartState& start) {
              "\n     got " +
              Escape(totals == std::string::npos ? out.substr(0, 160) : out.substr(totals, 400)));
     const ShortString<64> name = PathParts(Context.ProgramPath, PathName);
-    const std::string signOff = std::string(name.text, name.length) + " v1.00 Written Jan 17 1996\r\n";
-    if (out.size() < signOff.size() || out.compare(out.size() - signOff.size(), signOff.size(),
-                                                   signOff) != 0)
+    const std::string signOff =
+        std::string(name.text, name.length) + " v1.00 Written Jan 17 1996\r\n";
+    if (out.size() < signOff.size() ||
+        out.compare(out.size() - signOff.size(), signOff.size(), signOff) != 0)
         Fail("/C /D does not end with the sign-off");
 }

@@ -209,10 +209,10 @@ TEST_F(ProgramReportTest, OwnersBeyondTheTableAreCountedAsOthers) {
     EXPECT_EQ(summary.others.blocks, 8);
     EXPECT_EQ(summary.others.lowBytes, 8u * 0x100);
     EXPECT_EQ(summary.conventional.covered, owners * 0x110u);
-    EXPECT_NE(out.find("\r\n051F                        1           256             0           256\r\n"
-                       "others                      8         2,048             0         2,048\r\n"),
-              std::string::npos)
-        << out;
+    const std::string last =
+        "\r\n051F                        1           256             0           256\r\n"
+        "others                      8         2,048             0         2,048\r\n";
+    EXPECT_NE(out.find(last), std::string::npos) << out;
 }
 
 // How the walk ends: at a "Z" header the totals stand alone; a damaged
@@ -231,7 +231,8 @@ TEST_F(ProgramReportTest, AWalkEndedShortSaysWhereTheTotalsStop) {
         "Conventional             0             0             0             0\r\n";
     const Case cases[] = {
         {"a last block", 'Z', 0x10,
-         totals + "Upper                  800           544           256           256\r\n" + SignOff},
+         totals + "Upper                  800           544           256           256\r\n" +
+             SignOff},
         {"a damaged header", 'Q', 0x10,
          "\r\nMCB Block #  3: Address F000:0210   Absolute: 000F0210\r\n"
          "   Block Type    : 51   (ERROR)\r\n"
