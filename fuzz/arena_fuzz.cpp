@@ -1,5 +1,5 @@
 // libFuzzer entry: one input lays out the simulated machine (fuzz_input.h)
-// and drives four runs on it: the chain report, ARENA /C /D, direct
+// and drives four runs on it: the chain report, ARENA /C, direct
 // environment edits, and the environment demonstration with a test
 // interpreter.
 #include <cstddef>

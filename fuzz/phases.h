@@ -54,7 +54,7 @@ std::vector<uint8_t> VectorTable();
 // The start state with an empty command tail, for the runs without arguments.
 void LoadWithoutArguments(const Plan& plan, const StartState& start);
 void RunChainPhase(const Plan& plan, const StartState& start);
-// ARENA /C /D on the same memory (programs_phase.cpp).
+// ARENA /C on the same memory (programs_phase.cpp).
 void RunProgramsPhase(const Plan& plan, const StartState& start);
 void RunEditPhase(const Plan& plan, const StartState& start);
 // The last run: it takes the start state for its own.

@@ -1,12 +1,15 @@
-// ARENA /C /D on hostile memory, right after the chain report.  The totals
-// of /C are worked out here from the start memory by the DOS rules (a
-// header follows 16 * (size + 1) bytes above the one before; anything but
-// 'M' ends the chain and a damaged header counts for nothing; nothing at
-// or above 1 MiB counts; a free block joins the free blocks right behind
-// it, headers included, up to FFFFh paragraphs, in the region of its first
-// header) and must be what the program printed; every line of both
-// reports stays within 79 columns, the run ends with the sign-off, and
-// nothing is written but the vector table, which is put back.
+// ARENA /C on hostile memory, right after the chain report.  The totals
+// are worked out here from the start memory by the DOS rules (a header
+// follows 16 * (size + 1) bytes above the one before; anything but 'M'
+// ends the chain and a damaged header counts for nothing; nothing at or
+// above 1 MiB counts; a free block joins the free blocks right behind it,
+// headers included, up to FFFFh paragraphs, in the region of its first
+// header) and must be what the program printed; every line stays within
+// 79 columns, the run ends with the sign-off, and nothing is written but
+// the vector table, which is put back.  (/D's walks, of the driver chain
+// and of the sub-blocks, are bounded by their host tests: on hostile
+// memory the driver chain mostly goes round to its 100 lines, which would
+// cost a third of the inputs a second.)
 #include <algorithm>
 
 #include "environment/path_parts.h"
@@ -20,7 +23,7 @@ namespace {
 
 const uint32_t Upper = 0xA0000;
 const uint32_t Top = 0x100000;
-const char Tail[] = " /C /D";
+const char Tail[] = " /C";
 
 struct Region {
     uint32_t covered = 0;
@@ -117,19 +120,19 @@ void RunProgramsPhase(const Plan& plan, const StartState& start) {
     const uint8_t code = RunWholeProgram();
     m.writeWatch.on = false;
     // The hooks wrote a PSP that lies on the vector table: other arguments.
-    if (view.name != "/C" || view.value != "/D") return;
+    if (view.name != "/C" || !view.value.empty()) return;
     if (m.writeWatch.violations != 0)
-        Fail("/C /D wrote memory at " + Hex(m.writeWatch.addresses[0]));
-    if (VectorTable() != vectors) Fail("/C /D left the vectors changed");
-    if (!m.dosWrites.empty()) Fail("/C /D had DOS write memory at " + Hex(m.dosWrites[0]));
+        Fail("/C wrote memory at " + Hex(m.writeWatch.addresses[0]));
+    if (VectorTable() != vectors) Fail("/C left the vectors changed");
+    if (!m.dosWrites.empty()) Fail("/C had DOS write memory at " + Hex(m.dosWrites[0]));
     start.machineNearlyStart = true;
 
     const std::string& out = m.standardOutput;
     const bool faulted = plan.flags & FlagWriteFault;
     if (code != ExitDone && !(faulted && code == ExitWriteFailed))
-        Fail("/C /D ended with exit code " + std::to_string(code));
+        Fail("/C ended with exit code " + std::to_string(code));
     for (size_t at = 0, end; (end = out.find("\r\n", at)) != std::string::npos; at = end + 2)
-        if (end - at > 79) Fail("/C /D wrote a line of " + std::to_string(end - at) + " columns");
+        if (end - at > 79) Fail("/C wrote a line of " + std::to_string(end - at) + " columns");
     if (code != ExitDone) return;
 
     // The chain is read with the runtime's and the console's vectors hooked.
@@ -145,5 +148,5 @@ void RunProgramsPhase(const Plan& plan, const StartState& start) {
         std::string(name.text, name.length) + " v1.00 Written Jan 17 1996\r\n";
     if (out.size() < signOff.size() ||
         out.compare(out.size() - signOff.size(), signOff.size(), signOff) != 0)
-        Fail("/C /D does not end with the sign-off");
+        Fail("/C does not end with the sign-off");
 }
