@@ -19,7 +19,7 @@ struct ProgramRow {
     // The eight name bytes of the block that holds the PSP (DOS: of its
     // blocks); empty when none is known, and for free memory.
     ShortString<8> name;
-    uint16_t blocks;
+    uint32_t blocks;  // up to 65,536: as many as the walk reads
     uint32_t lowBytes;   // below A000h
     uint32_t highBytes;  // from A000h up
 };
@@ -49,7 +49,7 @@ struct ProgramSummary {
     // Nothing of a damaged header is counted, and nothing at or above 1 MiB.
     ChainEnd end;
     McbRecord last;
-    uint16_t headers;
+    uint32_t headers;
 };
 
 // Walks the chain twice, first for the counts, then for the names.  A PSP

@@ -39,7 +39,7 @@ void ShowVectors(const ProgramSummary& summary, uint8_t index) {
 void ShowCounts(const ProgramRow& row) {
     WriteString(row.name);
     WriteText(Blanks, static_cast<uint16_t>(McbNameLength + 2 - row.name.length));
-    WriteInt(row.blocks, BlocksWidth);
+    WriteInt(static_cast<int32_t>(row.blocks), BlocksWidth);
     WriteGrouped(row.lowBytes, CountWidth);
     WriteGrouped(row.highBytes, CountWidth);
     WriteGrouped(row.lowBytes + row.highBytes, CountWidth);

@@ -206,13 +206,32 @@ TEST_F(ProgramReportTest, OwnersBeyondTheTableAreCountedAsOthers) {
     ProgramSummary summary;
     SummarizeChain(summary);
     EXPECT_EQ(summary.rowCount, MaxProgramRows);
-    EXPECT_EQ(summary.others.blocks, 8);
+    EXPECT_EQ(summary.others.blocks, 8u);
     EXPECT_EQ(summary.others.lowBytes, 8u * 0x100);
     EXPECT_EQ(summary.conventional.covered, owners * 0x110u);
     const std::string last =
         "\r\n051F                        1           256             0           256\r\n"
         "others                      8         2,048             0         2,048\r\n";
     EXPECT_NE(out.find(last), std::string::npos) << out;
+}
+
+// The longest chain there is: a header in every paragraph of the first
+// MiB, each block of no paragraphs.  The walk reads all 65,536 and stops
+// at 1 MiB; one owner holds them all.
+TEST_F(ProgramReportTest, AHeaderInEveryParagraphIsCountedOnceAndTheWalkEnds) {
+    sim::SetFirstMcb(0x0000);
+    for (uint32_t segment = 0; segment < 0x10000; ++segment)
+        sim::PutMcb(static_cast<uint16_t>(segment), 'M', 0x0500, 0);
+    ProgramSummary summary;
+    SummarizeChain(summary);
+    EXPECT_EQ(summary.end, ChainEnd::PastTop);
+    EXPECT_EQ(summary.headers, 0x10000u);
+    ASSERT_EQ(summary.rowCount, 1);
+    EXPECT_EQ(summary.rows[0].blocks, 0x10000u);
+    EXPECT_EQ(summary.conventional.covered, 0xA0000u);
+    EXPECT_EQ(summary.upper.covered, 0x60000u);
+    EXPECT_EQ(summary.last.McbSegment, 0xF000);
+    EXPECT_EQ(summary.last.McbOffset, 0xFFF0);
 }
 
 // How the walk ends: at a "Z" header the totals stand alone; a damaged
