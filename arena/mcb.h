@@ -20,6 +20,9 @@ struct McbRecord {
 // A type byte that a sound header holds.
 inline bool IsMcbType(char type) { return type == McbTypeMore || type == McbTypeLast; }
 
+// The top of real-mode memory, linear: no header lies at or above it.
+const uint32_t RealModeTop = 0x100000;
+
 // The linear address just behind the block: where the next header lies.
 inline uint32_t McbEnd(const McbRecord& record) {
     return LinearAddress(record.McbSegment, record.McbOffset) +
@@ -30,6 +33,9 @@ inline uint32_t McbEnd(const McbRecord& record) {
 inline uint16_t BlockParagraphs(uint16_t segment) {
     return PeekWord(static_cast<uint16_t>(segment - 1), McbSizeOffset);
 }
+
+// The eight bytes at segment:offset, as a header's name field holds them.
+void ReadMcbName(uint16_t segment, uint16_t offset, ShortString<8>& name);
 
 // The first MCB's segment: the word below the list of lists (INT 21h
 // AH=52h).
@@ -52,6 +58,21 @@ bool IsOwnBlock(uint16_t segment);
 void InitMcbWalk(McbRecord& record);
 void ReadMcb(McbRecord& record, bool& isLast, bool& isRoot);
 void AdvanceMcb(McbRecord& record);
+// Why a walk of the whole chain ended at the header it ended at.
+enum class ChainEnd : uint8_t {
+    LastBlock,  // a 'Z' header
+    Damaged,    // a type byte other than 'M' or 'Z'
+    PastTop,    // an 'M' block that ends at or beyond 1 MiB
+};
+
+// The walk of the whole chain that every report of it makes: from the
+// first MCB, `visit(record, context)` for each header read, the last one
+// included; the record is left describing the last.  Each header lies at
+// least a paragraph above the one before and below 1 MiB, so the walk
+// reads at most 65,536 headers.
+typedef void (*McbVisit)(const McbRecord& record, void* context);
+ChainEnd WalkMcbChain(McbRecord& record, McbVisit visit, void* context);
+
 // The master block: the first one in the chain, within 101 blocks, whose
 // owner is its own parent; else, for a shell that lies below the chain
 // (DOSBox), the header right below the PSP reached by following parent

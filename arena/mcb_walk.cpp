@@ -8,6 +8,12 @@ uint16_t FirstMcbSegment() {
     return PeekWord(lists.segment, static_cast<uint16_t>(lists.offset - 2));
 }
 
+void ReadMcbName(uint16_t segment, uint16_t offset, ShortString<8>& name) {
+    name.length = McbNameLength;
+    for (uint8_t i = 0; i < McbNameLength; ++i)
+        name.text[i] = static_cast<char>(PeekByte(segment, static_cast<uint16_t>(offset + i)));
+}
+
 void InitMcbWalk(McbRecord& record) {
     record = McbRecord{};
     record.McbSegment = FirstMcbSegment();
@@ -21,10 +27,7 @@ void ReadMcb(McbRecord& record, bool& isLast, bool& isRoot) {
     record.OwnerPsp = PeekWord(segment, static_cast<uint16_t>(offset + McbOwnerOffset));
     record.ParentPsp = PeekWord(record.OwnerPsp, PspParentOffset);
     record.SizeParas = PeekWord(segment, static_cast<uint16_t>(offset + McbSizeOffset));
-    record.OwnerName.length = McbNameLength;
-    for (uint8_t i = 0; i < McbNameLength; ++i)
-        record.OwnerName.text[i] =
-            static_cast<char>(PeekByte(segment, static_cast<uint16_t>(offset + McbNameOffset + i)));
+    ReadMcbName(segment, static_cast<uint16_t>(offset + McbNameOffset), record.OwnerName);
     // Anything but 'M' ends the chain: 'Z', or a damaged header.
     isLast = record.BlockType != McbTypeMore;
     isRoot = record.ParentPsp == record.OwnerPsp;
@@ -36,4 +39,18 @@ void AdvanceMcb(McbRecord& record) {
     record.McbOffset = static_cast<uint16_t>(distance);
     record.McbSegment =
         static_cast<uint16_t>(record.McbSegment + (static_cast<uint16_t>(distance >> 16) << 12));
+}
+
+ChainEnd WalkMcbChain(McbRecord& record, McbVisit visit, void* context) {
+    bool isLast;
+    bool isRoot;
+    InitMcbWalk(record);
+    for (;;) {
+        ReadMcb(record, isLast, isRoot);
+        visit(record, context);
+        if (isLast)
+            return record.BlockType == McbTypeLast ? ChainEnd::LastBlock : ChainEnd::Damaged;
+        if (McbEnd(record) >= RealModeTop) return ChainEnd::PastTop;
+        AdvanceMcb(record);
+    }
 }

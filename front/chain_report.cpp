@@ -6,19 +6,13 @@
 #include "runtime/text_output.h"
 
 void ShowMcbChain(McbRecord& record) {
-    bool isLast;
-    bool isRoot;
     uint16_t number = 0;
-    InitMcbWalk(record);
-    for (;;) {
-        ReadMcb(record, isLast, isRoot);
-        ShowMcbBlock(record, static_cast<int16_t>(++number));
-        // A chain that never reaches a last block still ends: a header lies
-        // below 1 MiB.  As each header lies at least a paragraph above the
-        // one before, that also holds the walk to 65,536 blocks.
-        if (isLast || McbEnd(record) >= 0x100000) return;
-        AdvanceMcb(record);
-    }
+    WalkMcbChain(
+        record,
+        [](const McbRecord& block, void* count) {
+            ShowMcbBlock(block, static_cast<int16_t>(++*static_cast<uint16_t*>(count)));
+        },
+        &number);
 }
 
 void ShowMcbBlock(const McbRecord& record, int16_t blockNumber) {

@@ -7,22 +7,26 @@
 #include "platform/memory.h"
 #include "runtime/text_output.h"
 
-void ShowTitle(bool chainMode) {
+namespace {
+
+void WriteTitle(const char* title, uint16_t length, uint16_t underline) {
     WriteLineEnd();
-    // The chain title's underline is as long as the title, the other one
-    // character longer.
-    const char* title = EnvironmentTitle;
-    uint16_t length = sizeof EnvironmentTitle - 1;
-    uint16_t underline = sizeof Underline - 1;
-    if (chainMode) {
-        title = ChainTitle;
-        length = underline = sizeof ChainTitle - 1;
-    }
     WriteText(title, length);
     WriteLineEnd();
     WriteText(Underline, underline);
     WriteLineEnd();
 }
+
+}  // namespace
+
+void ShowTitle(bool chainMode) {
+    // The chain title's underline is as long as the title, the other one
+    // character longer.
+    if (chainMode) WriteTitle(ChainTitle, sizeof ChainTitle - 1, sizeof ChainTitle - 1);
+    else WriteTitle(EnvironmentTitle, sizeof EnvironmentTitle - 1, sizeof Underline - 1);
+}
+
+void ShowReportTitle(const char* title, uint16_t length) { WriteTitle(title, length, length); }
 
 void ShowPspLines() {
     const uint16_t fields[] = {PrefixSeg, PeekWord(PrefixSeg, PspParentOffset),

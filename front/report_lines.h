@@ -2,6 +2,7 @@
 // segment:offset addresses.
 #pragma once
 #include <stdint.h>
+#include "runtime/text_output.h"
 
 // Writes `text` up to its zero byte, each field mark replaced by the next
 // of `fields`; gives the first field not used.
@@ -12,4 +13,10 @@ void WriteAddressLine(const char* label, uint16_t length, uint16_t segment, uint
 template <uint16_t N>
 inline void WriteAddressLine(const char (&label)[N], uint16_t segment, uint16_t offset) {
     WriteAddressLine(label, N - 1, segment, offset);
+}
+
+// `value` in decimal with a comma between each three digits, right-aligned
+// in `width` columns.
+inline void WriteGrouped(uint32_t value, uint8_t width) {
+    WriteInt(static_cast<int32_t>(value), width, true);
 }

@@ -28,15 +28,27 @@ void BindStandardIo(const ShortString<255>& inputName, const ShortString<255>& o
 void RunSequence() {
     BindStandardIo(InputName, OutputName);
     ParseArguments(VarName, VarValue);
-    // A first argument of exactly "/?" asks for the usage text.
-    if (VarName.length == 2 && VarName.text[0] == '/' && VarName.text[1] == '?') {
-        WriteLiteral(UsageText);
-        Halt(ExitDone);
+    const uint8_t switches = TakeSwitches(VarName);
+    if (switches & SwitchPause) PauseEachScreen();
+    if (switches & (SwitchPrograms | SwitchDosData)) {
+        // /C, then /D; the heading's PSP lines once.
+        if (switches & SwitchPrograms) {
+            ShowReportTitle(ProgramsTitle);
+            ShowPspLines();
+            ShowProgramReport();
+        }
+        if (switches & SwitchDosData) {
+            ShowReportTitle(DosDataTitle);
+            if (!(switches & SwitchPrograms)) ShowPspLines();
+            ShowDosDataReport();
+        }
+    } else {
+        // /P alone pauses the chain report.
+        const bool chainMode = VarName.Empty() || switches != 0;
+        ShowHeading(chainMode);
+        if (chainMode) ShowChainReport(ChainMcb);
+        else RunEnvironmentDemo(VarName, VarValue);
     }
-    const bool chainMode = VarName.Empty();
-    ShowHeading(chainMode);
-    if (chainMode) ShowChainReport(ChainMcb);
-    else RunEnvironmentDemo(VarName, VarValue);
     ShowSignOff();
     Halt(ExitDone);
 }

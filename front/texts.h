@@ -62,6 +62,60 @@ inline constexpr char BlockTail[] =
     "   Size of MCB   : " FIELD_HEX_WORD " paragraphs (" FIELD_BYTES " bytes).\r\n"
     "\r\n";
 inline constexpr char LastMcbLabel[] = "The last MCB in the chain is at ";
+
+// ARENA /C: one row per owner, its hooked vectors below it, then the
+// totals of each region the chain covers.  Owner: four hex digits and
+// the first seven characters of its OwnerTags entry, then two blanks.
+inline constexpr char ProgramsTitle[] = "PROGRAMS IN MEMORY";
+inline constexpr char ProgramsHead[] =
+    "Owner        Name      Blocks   Below A000h    From A000h         Total\r\n";
+inline constexpr char OthersOwner[] = "others       ";
+inline constexpr char VectorsLabel[] = "             Vectors:";
+inline constexpr char TotalsHead[] =
+    "Memory        In the chain          Used          Free  Largest free\r\n";
+inline constexpr char ConventionalLabel[] = "Conventional";
+inline constexpr char UpperLabel[] = "Upper       ";
+inline constexpr char DamagedStopLabel[] = "The totals stop at the damaged header at ";
+inline constexpr char TopStopLabel[] = "The totals stop at 1 MiB, inside the block at ";
+
+// ARENA /D: the device drivers, then the sub-blocks of DOS's system data.
+inline constexpr char DosDataTitle[] = "DEVICE DRIVERS AND DOS SYSTEM DATA";
+inline constexpr char DevicesHead[] =
+    "Device drivers, from the NUL header in DOS's list of lists:\r\n"
+    "  Address    Type       Name\r\n";
+inline constexpr char DeviceAddress[] = "  " FIELD_HEX_WORD ":" FIELD_HEX_WORD "  ";
+inline constexpr char CharacterDevice[] = "character  ";
+inline constexpr char BlockDevice[] = "block      ";
+inline constexpr char UnitsText[] = " unit";
+inline constexpr char DevicesCut[] =
+    "The chain goes on past " FIELD_NUMBER " drivers: no more are listed.\r\n";
+inline constexpr char SubBlocksHead[] =
+    "\r\nSub-blocks of DOS's system data block (SD) at " FIELD_HEX_WORD ":" FIELD_HEX_WORD ":\r\n"
+    "  Type             Start         Bytes  Name\r\n";
+// Fourteen characters each, in the order of SubBlockLetters
+// (arena/dos_data.h).
+inline constexpr char SubBlockKinds[] =
+    "DEVICE=       "
+    "DEVICE= more  "
+    "IFS=          "
+    "FILES=        "
+    "FCBS=         "
+    "BUFFERS= /X   "
+    "BUFFERS=      "
+    "LASTDRIVE=    "
+    "STACKS=       "
+    "INSTALL=      ";
+inline constexpr char SubBlockStart[] = FIELD_HEX_WORD ":0000";
+inline constexpr char NoSubBlocks[] =
+    "\r\nNo system data block (owner 0008h, name SD) holds sub-blocks.\r\n";
+
+// ARENA /X: the line for a switch that is none, which shows at most
+// MaxSwitchShown characters of it.
+inline constexpr char UnknownSwitchLabel[] = "Unknown switch ";
+inline constexpr char UnknownSwitchTail[] = "; try ARENA /?\r\n";
+inline constexpr uint8_t MaxSwitchShown = 48;
+// The pause of /P, on the screen's last row.
+inline constexpr char PausePrompt[] = "Press any key to continue, Ctrl-C to stop . . .";
 inline constexpr char AddressLineTail[] = FIELD_HEX_WORD ":" FIELD_HEX_WORD ".\r\n";
 
 inline constexpr char VersionText[] = " v1.00 Written Jan 17 1996";
@@ -89,25 +143,25 @@ inline constexpr char ShellResultLabel[] = "\r\nShell() returned DOS code ";
 inline constexpr char UsageText[] =
     "ARENA: the DOS memory chain and the DOS environment\r\n"
     "\r\n"
-    "ARENA                   chain mode: reports each memory control block (MCB)\r\n"
-    "ARENA NAME [VALUE ...]  environment mode: shows the master environment and\r\n"
-    "                        NAME in it and in ARENA's own environment, sets\r\n"
-    "                        NAME to VALUE there (deletes it without VALUE),\r\n"
-    "                        waits for Enter and runs a temporary DOS shell\r\n"
-    "                        with the change\r\n"
-    "ARENA /?                this text\r\n"
-    "\r\n"
+    "ARENA [/P]              chain mode: reports each memory control block (MCB)\r\n"
+    "ARENA /C [/P]           each program: its blocks, bytes and hooked vectors\r\n"
+    "ARENA /D [/P]           DOS's device drivers and system data sub-blocks\r\n"
+    "ARENA NAME [VALUE ...]  environment mode: shows NAME in the master and in\r\n"
+    "                        ARENA's own environment, sets it to VALUE there\r\n"
+    "                        (deletes it without VALUE), waits for Enter and\r\n"
+    "                        runs a temporary DOS shell with the change\r\n"
+    "ARENA /?, /H or -?      this text; /P pauses each screen on the console\r\n"
     "NAME is set in ARENA's own environment, never in the master environment.\r\n"
-    "NAME cannot hold \"=\": ARENA NAME=x y says so and changes nothing.\r\n"
-    "NAME=VALUE can have at most 125 characters, and no more than the room in\r\n"
-    "ARENA's environment block less 2 (ARENA.TXT, section 3, tells it).\r\n"
+    "NAME cannot hold \"=\" nor begin with \"/\", which starts a switch.\r\n"
+    "NAME=VALUE can have at most 125 characters (less in a full environment).\r\n"
     "\r\n"
     "Exit codes:\r\n"
     "    0  done\r\n"
+    "    1  an unknown switch: ARENA names it and changes nothing\r\n"
     "    7  the shell's environment copy could not be released\r\n"
     "    8  not enough memory to start\r\n"
     "   10  the shell changed ARENA's environment block, and it is lost\r\n"
     "   86  the processor is older than a 386\r\n"
     "  101  standard output could not be written\r\n"
     "  250  ARENA could not come back after the temporary shell\r\n"
-    "  255  Ctrl-Break at the Enter prompt\r\n";
+    "  255  Ctrl-Break at the Enter prompt, Ctrl-Break or Ctrl-C at a pause\r\n";

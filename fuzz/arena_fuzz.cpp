@@ -1,6 +1,7 @@
 // libFuzzer entry: one input lays out the simulated machine (fuzz_input.h)
-// and drives three runs on it: the chain report, direct environment edits,
-// and the environment demonstration with a test interpreter.
+// and drives four runs on it: the chain report, ARENA /C, direct
+// environment edits, and the environment demonstration with a test
+// interpreter.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static StartState start;
     BuildStart(plan, start);
     RunChainPhase(plan, start);
+    RunProgramsPhase(plan, start);
     RunEditPhase(plan, start);
     RunDemoPhase(plan, start);
     // What the input's machine allocated is given back within the input,

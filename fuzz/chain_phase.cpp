@@ -92,7 +92,6 @@ std::string ExpectedReport(uint16_t psp, uint16_t environment) {
 
 }  // namespace
 
-// No arguments: the chain report.
 void LoadWithoutArguments(const Plan& plan, const StartState& start) {
     LoadStart(plan, start);
     sim::Machine& m = sim::M();

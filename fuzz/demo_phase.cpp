@@ -390,6 +390,54 @@ void SeeTheOwnEnvironment(const ProgramView& view, Demo& demo) {
     demo.ownEditable = demo.owned && Editable(demo.ownBefore);
 }
 
+// What a command line is, as the usage text tells it: the usage text
+// (/?, /H, /h or -? as the first argument), a switch that is none (in
+// `unknown`, cut as the program cuts it), the reports of the switches, or
+// no switch at all.
+enum class Switches { None, Usage, Unknown, Reports };
+
+Switches ModelSwitches(const Demo& demo, std::string& unknown) {
+    const std::string& name = demo.varName;
+    if (name == "/?" || name == "/H" || name == "/h" || name == "-?") return Switches::Usage;
+    if (name.empty() || name[0] != '/') return Switches::None;
+    std::vector<std::string> arguments{name};
+    for (size_t at = 0; at < demo.varValue.size();) {
+        const size_t blank = std::min(demo.varValue.find(' ', at), demo.varValue.size());
+        arguments.push_back(demo.varValue.substr(at, blank - at));
+        at = blank + 1;
+    }
+    bool help = false;
+    for (const std::string& argument : arguments) {
+        for (size_t at = 0; at < argument.size();) {
+            const size_t end = std::min(argument.find('/', at + 1), argument.size());
+            const std::string piece = argument.substr(at, end - at);
+            const bool known = piece.size() == 2 && piece[0] == '/' &&
+                               std::string("cCdDpPhH?").find(piece[1]) != std::string::npos;
+            if (!known) {
+                unknown = piece.size() > 48 ? piece.substr(0, 45) + "..." : piece;
+                return Switches::Unknown;
+            }
+            help |= piece[1] == 'h' || piece[1] == 'H' || piece[1] == '?';
+            at = end;
+        }
+    }
+    return help ? Switches::Usage : Switches::Reports;
+}
+
+// The program's own block shares bytes with what changes under it.
+bool SharesWhatChanges(const Demo& demo) {
+    const sim::Machine& m = sim::M();
+    bool shared = Overlap(demo.ownRange, Range{0, 0x400}) ||
+                  Overlap(demo.ownRange, Range{demo.pspWord, 2}) ||
+                  Overlap(demo.ownRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
+    for (uint32_t at : m.dosWrites) shared |= Overlap(demo.ownRange, Range{at, 1});
+    for (const sim::Allocation& block : m.allocations)
+        shared |= Overlap(
+            Range{sim::Linear(block.segment, 0), static_cast<uint32_t>(block.paragraphs) << 4},
+            demo.ownRange);
+    return shared;
+}
+
 void CheckNoStrayWrites() {
     const sim::AccessWatch& watch = sim::M().writeWatch;
     if (watch.violations)
@@ -399,10 +447,13 @@ void CheckNoStrayWrites() {
 void CheckExitCode(const Demo& demo) {
     const uint8_t flags = demo.plan.flags;
     const uint8_t code = demo.code;
+    std::string unknown;
     const bool allowed = code == ExitDone || (code == ExitFreeFailed && (flags & FlagFailFree)) ||
                          (code == ExitWriteFailed && (flags & FlagWriteFault)) ||
                          (code == ExitBreak && demo.ctrlBreak) ||
-                         (code == ExitEnvironmentLost && demo.owned && demo.changed);
+                         (code == ExitEnvironmentLost && demo.owned && demo.changed) ||
+                         (code == ExitUnknownSwitch &&
+                          ModelSwitches(demo, unknown) == Switches::Unknown);
     if (!allowed) Fail("the program ended with " + demo.Exit());
 }
 
@@ -485,36 +536,42 @@ void CheckBlocksGivenBack(const Demo& demo) {
     }
 }
 
-// /? writes the usage text and nothing else, and runs no shell.  True when
-// the run was one of /?.
-bool CheckUsage(const Demo& demo) {
-    if (demo.varName != "/?") return false;
+// A switch runs no shell and changes no environment.  The usage text and
+// the line of a switch that is none stand alone, the reports end with the
+// sign-off.  True when the run was one of switches.
+bool CheckSwitches(const Demo& demo) {
+    std::string unknown;
+    const Switches switches = ModelSwitches(demo, unknown);
+    if (switches == Switches::None) return false;
     const std::string& out = sim::M().standardOutput;
-    const std::string usage = UsageText;
-    if (demo.execs ||
-        (demo.code == ExitDone ? out != usage : usage.compare(0, out.size(), out) != 0))
-        Fail("/? wrote \"" + Escape(out.substr(0, 160)) + "\", not the usage text alone");
+    if (demo.execs) Fail(demo.varName + " ran a shell");
+    std::string alone;
+    if (switches == Switches::Usage) alone = UsageText;
+    if (switches == Switches::Unknown) alone = "Unknown switch " + unknown + "; try ARENA /?\r\n";
+    if (!alone.empty() &&
+        (demo.code == ExitDone || demo.code == ExitUnknownSwitch
+             ? out != alone
+             : alone.compare(0, out.size(), out) != 0))
+        Fail(demo.varName + " wrote \"" + Escape(out.substr(0, 160)) + "\", not \"" +
+             Escape(alone) + "\" alone");
+    if (switches == Switches::Unknown && demo.code != ExitUnknownSwitch &&
+        demo.code != ExitWriteFailed)
+        Fail("a switch that is none ended with " + demo.Exit());
+    const ShortString<64> name = PathParts(Context.ProgramPath, PathName);
+    const std::string signOff =
+        std::string(name.text, name.length) + " v1.00 Written Jan 17 1996\r\n";
+    if (switches == Switches::Reports && demo.code == ExitDone &&
+        (out.size() < signOff.size() ||
+         out.compare(out.size() - signOff.size(), signOff.size(), signOff) != 0))
+        Fail(demo.varName + " does not end with the sign-off");
+    // The own environment as it was (not as SetEnvVar would leave it).
+    if (demo.own != 0 && !SharesWhatChanges(demo)) {
+        const EnvImage after = ReadEnvImage(demo.own);
+        if (!std::equal(after.bytes.begin(), after.bytes.begin() + demo.ownRange.length,
+                        demo.ownBefore.bytes.begin()))
+            Fail(demo.varName + " changed the program's own environment");
+    }
     return true;
-}
-
-// The program's own block afterwards is as it was, or as SetEnvVar leaves
-// it; a block the program does not own, and a name holding "=", leave it
-// as it was.  Not judged: a block that shares bytes with what changes
-// under it (ownShared: the vectors hooked while the program runs, the PSP
-// word while the shell runs, the keyboard buffer, DOS's headers, a block
-// DOS granted; seeds demo_environment_over_bios_data,
-// demo_psp_word_in_own_environment, demo_own_environment_over_dos_header).
-bool OwnShared(const Demo& demo) {
-    const sim::Machine& m = sim::M();
-    bool ownShared = Overlap(demo.ownRange, Range{0, 0x400}) ||
-                     Overlap(demo.ownRange, Range{demo.pspWord, 2}) ||
-                     Overlap(demo.ownRange, Range{KeyboardBuffer.start, KeyboardBuffer.length});
-    for (uint32_t at : m.dosWrites) ownShared |= Overlap(demo.ownRange, Range{at, 1});
-    for (const sim::Allocation& block : m.allocations)
-        ownShared |= Overlap(
-            Range{sim::Linear(block.segment, 0), static_cast<uint32_t>(block.paragraphs) << 4},
-            demo.ownRange);
-    return ownShared;
 }
 
 // The program's own block as SetEnvVar leaves it, the bytes that wait
@@ -530,8 +587,15 @@ EnvImage Edited(const Demo& demo) {
 // the program's own of at most 2,048 bytes.
 bool Kept(const Demo& demo) { return demo.owned && demo.ownParagraphs <= 0x80; }
 
+// The program's own block afterwards is as it was, or as SetEnvVar leaves
+// it; a block the program does not own, and a name holding "=", leave it
+// as it was.  Not judged: a block that shares bytes with what changes
+// under it (SharesWhatChanges: the vectors hooked while the program runs,
+// the PSP word while the shell runs, the keyboard buffer, DOS's headers, a
+// block DOS granted; seeds demo_environment_over_bios_data,
+// demo_psp_word_in_own_environment, demo_own_environment_over_dos_header).
 void CheckOwnEnvironment(const Demo& demo) {
-    if (demo.own == 0 || demo.changed || (demo.written && !Kept(demo)) || OwnShared(demo))
+    if (demo.own == 0 || demo.changed || (demo.written && !Kept(demo)) || SharesWhatChanges(demo))
         return;
     const EnvImage expected = Edited(demo);
     const EnvImage after = ReadEnvImage(demo.own);
@@ -574,7 +638,7 @@ void CheckEnvironmentAfter(const Demo& demo) {
             Fail(demo.Exit() + ": the PSP's word names " + Hex(word) +
                  ", not a block of the program's own of " + Hex(demo.ownParagraphs) +
                  " paragraphs");
-        if (!OwnShared(demo)) {
+        if (!SharesWhatChanges(demo)) {
             const EnvImage after = ReadEnvImage(word);
             const EnvImage expected = Edited(demo);
             const uint32_t bytes = static_cast<uint32_t>(demo.ownParagraphs) << 4;
@@ -682,7 +746,7 @@ void RunDemoPhase(const Plan& plan, StartState& start) {
     CheckPspWord(demo);
     CheckBlocksGivenBack(demo);
     CheckMedia(demo.swapBefore, demo.code);
-    if (CheckUsage(demo) || demo.varName.empty()) return;
+    if (CheckSwitches(demo) || demo.varName.empty()) return;
     CheckOwnEnvironment(demo);
     CheckEnvironmentAfter(demo);
     CheckWayOut(demo);

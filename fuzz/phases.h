@@ -1,4 +1,4 @@
-// The three runs made on each fuzz input, and what they share.
+// The runs made on each fuzz input, and what they share.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -51,7 +51,11 @@ void CopyMemory(std::vector<uint8_t>& to);
 // The vector table, 0000:0000 to 0000:03FFh.
 std::vector<uint8_t> VectorTable();
 
+// The start state with an empty command tail, for the runs without arguments.
+void LoadWithoutArguments(const Plan& plan, const StartState& start);
 void RunChainPhase(const Plan& plan, const StartState& start);
+// ARENA /C on the same memory (programs_phase.cpp).
+void RunProgramsPhase(const Plan& plan, const StartState& start);
 void RunEditPhase(const Plan& plan, const StartState& start);
 // The last run: it takes the start state for its own.
 void RunDemoPhase(const Plan& plan, StartState& start);

@@ -46,9 +46,11 @@ void DisableInterrupts();
 void EnableInterrupts();
 
 // The BIOS data area and its keyboard buffer's head and tail words, for
-// the console's own implementations and the tests.
+// the console's own implementations and the tests; the byte of the text
+// rows less one, which an EGA or later BIOS keeps (0 on a CGA or MDA).
 enum : uint16_t {
     BiosDataSegment = 0x0040,
     KeyboardHeadOffset = 0x001A,
     KeyboardTailOffset = 0x001C,
+    BiosRowsOffset = 0x0084,
 };

@@ -38,6 +38,9 @@ const uint16_t LastFitStrategy = 2;
 // Handle I/O.  DosWrite gives the bytes written, or -1 on a DOS error.
 int32_t DosWrite(uint16_t handle, const char* data, uint16_t count);
 bool DosIsCharDevice(uint16_t handle);
+// INT 21h AX=4400h: the handle is the console's output, the standard
+// output device (bits 7 and 1 of DX), not a file, NUL, COM1 or a pipe.
+bool DosIsConsoleOutput(uint16_t handle);
 
 // INT 21h AH=4Ch.  Only the runtime's Halt calls it.
 [[noreturn]] void DosTerminate(uint8_t exitCode);

@@ -1,10 +1,10 @@
 """Runs build/dos/ARENA.COM with the given arguments on DOSBox, headless,
 and prints what it wrote as the PC's screen shows it: through cp437-utf8
 (tools/arena-dump), the code page 437 table of arena-dump --utf8.  With
-arguments the program waits for Enter and opens a temporary shell:
-KEYFEED.COM presses Enter after a second and types SET and EXIT into the
-shell a second later, so that the output shows the environment the shell
-received.  tools/run.sh builds both and runs this."""
+arguments that are no switches the program waits for Enter and opens a
+temporary shell: KEYFEED.COM presses Enter after a second and types SET
+and EXIT into the shell a second later, so that the output shows the
+environment the shell received.  tools/run.sh builds both and runs this."""
 
 import os
 import subprocess
@@ -38,7 +38,8 @@ def main(arguments):
     line = command_line(arguments)
     lines = []
     files = {"ARENA.COM": rig.arena_com()}
-    if arguments:
+    # A first argument "/..." or "-?" is a switch: no wait, no shell.
+    if arguments and not arguments[0].startswith("/") and arguments[0] != "-?":
         lines.append('KEYFEED +18 ENTER +18 "set" ENTER "exit" ENTER')
         files["KEYFEED.COM"] = rig.helper("keyfeed")
     lines.append(line)

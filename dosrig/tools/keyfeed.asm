@@ -8,6 +8,9 @@
 ;   ENTER ESC TAB BKSP SPACE   those keys
 ;   BREAK     Ctrl-Break as the BIOS gives it: the buffer emptied, bit 7
 ;             of 0040:0071h set, INT 1Bh, then the key 0000h
+;   SNAP      no key: the 80x25 text screen (page 0 at B800:0000) copied
+;             to the next of pages 1 to 7 (B800:1000, B800:2000, ...),
+;             which SCREEN.COM reads back; past page 7, nothing
 ;   #hhhh     the key word hhhh: scan code high, character low (#3B00 F1)
 ;   *N        the items since the previous *N (or the start), N times in all
 ;
@@ -25,6 +28,9 @@
 KIND_DELAY      equ     1
 KIND_KEY        equ     2
 KIND_BREAK      equ     3
+KIND_SNAP       equ     4
+VIDEO           equ     0B800h
+PAGE_WORDS      equ     80*25
 BIOS_DATA       equ     40h
 KB_HEAD         equ     1Ah
 KB_TAIL         equ     1Ch
@@ -39,6 +45,7 @@ old_1c:         dd      0
 pos:            dw      events
 last:           dw      events
 ticks:          dw      0
+snap_page:      dw      1000h
 
 ; INT 1Ch, from the BIOS timer interrupt with interrupts off.
 tick:
@@ -84,6 +91,13 @@ feed_one:
         stc
         ret
 .key:
+        cmp     al,KIND_SNAP
+        jne     .not_snap
+        call    snap
+        add     si,3
+        mov     [cs:pos],si
+        jmp     .item
+.not_snap:
         cmp     al,KIND_BREAK
         jne     .store
         mov     word [KB_HEAD],KB_START
@@ -105,6 +119,32 @@ feed_one:
         add     si,3
         mov     [cs:pos],si
         clc
+        ret
+
+; Page 0 of the text screen to the page at snap_page, then the next.
+snap:
+        cmp     word [cs:snap_page],8000h
+        jae     .full
+        push    cx
+        push    si
+        push    di
+        push    ds
+        push    es
+        mov     ax,VIDEO
+        mov     ds,ax
+        mov     es,ax
+        xor     si,si
+        mov     di,[cs:snap_page]
+        mov     cx,PAGE_WORDS
+        cld
+        rep movsw
+        add     word [cs:snap_page],1000h
+        pop     es
+        pop     ds
+        pop     di
+        pop     si
+        pop     cx
+.full:
         ret
 
 ; Three bytes an item: kind, word.
@@ -395,6 +435,8 @@ names:
         dw      3920h
         db      'BREAK',0,KIND_BREAK
         dw      0
+        db      'SNAP',0,KIND_SNAP
+        dw      0
         db      0
 
 ; Scan codes of the US keyboard for the characters 20h to 7Eh.
@@ -407,6 +449,6 @@ scan_codes:
         db      19h,10h,13h,1Fh,14h,16h,2Fh,11h,2Dh,15h,2Ch,1Ah,2Bh,1Bh,29h      ; 70-7E
 
 usage_text:
-        db      'KEYFEED +N "text" ENTER ESC TAB BKSP SPACE BREAK #hhhh *N ...',13,10
+        db      'KEYFEED +N "text" ENTER ESC TAB BKSP SPACE BREAK SNAP #hhhh *N ...',13,10
         db      '  +N waits N timer ticks; keys before the first +N go in at once;',13,10
         db      '  *N: the items since the last *N, N times in all.',13,10,'$'

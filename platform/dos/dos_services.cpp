@@ -47,6 +47,13 @@ bool DosIsCharDevice(uint16_t handle) {
     return !IntCall<0x21, UsesBx | UsesDx>(r) && (r.dx & 0x80) != 0;
 }
 
+bool DosIsConsoleOutput(uint16_t handle) {
+    Registers r;
+    r.ax = 0x4400;
+    r.bx = handle;
+    return !IntCall<0x21, UsesBx | UsesDx>(r) && (r.dx & 0x82) == 0x82;
+}
+
 uint8_t DosCurrentDrive() {
     Registers r;
     r.ax = 0x1900;

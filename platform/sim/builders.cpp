@@ -50,6 +50,22 @@ void SetFirstMcb(uint16_t segment) {
     PokeWord(m.listOfListsSegment, static_cast<uint16_t>(m.listOfListsOffset - 2), segment);
 }
 
+void PutDevice(uint16_t segment, uint16_t offset, uint16_t nextSegment, uint16_t nextOffset,
+               uint16_t attributes, const std::string& name) {
+    PokeWord(segment, static_cast<uint16_t>(offset + DeviceNextOffset), nextOffset);
+    PokeWord(segment, static_cast<uint16_t>(offset + DeviceNextOffset + 2), nextSegment);
+    PokeWord(segment, static_cast<uint16_t>(offset + DeviceAttributesOffset), attributes);
+    for (uint16_t i = 0; i < McbNameLength; ++i)
+        PokeByte(segment, static_cast<uint16_t>(offset + DeviceNameOffset + i),
+                 i < name.size() ? static_cast<uint8_t>(name[i]) : ' ');
+}
+
+FarPointer NulDevice() {
+    const Machine& m = M();
+    return FarPointer{m.listOfListsSegment,
+                      static_cast<uint16_t>(m.listOfListsOffset + LolNulDeviceOffset)};
+}
+
 namespace {
 uint16_t Paragraphs(uint32_t bytes) { return static_cast<uint16_t>((bytes + 15) / 16); }
 }  // namespace
@@ -57,6 +73,8 @@ uint16_t Paragraphs(uint32_t bytes) { return static_cast<uint16_t>((bytes + 15) 
 Layout BuildDos(const LayoutOptions& o) {
     Layout l;
     SetFirstMcb(l.firstMcb);
+    const FarPointer nul = NulDevice();
+    PutDevice(nul.segment, nul.offset, 0xFFFF, DeviceLastOffset, 0x8004, "NUL");
     uint16_t seg = l.firstMcb;
     // DOS data and drivers.
     PutMcb(seg, 'M', 8, 0x0100, "SD");

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_services.h"
+
 namespace sim {
 
 // A 16-byte arena header at `segment`.  `name` gives up to 8 bytes of the
@@ -25,7 +27,17 @@ uint16_t PutEnvironment(uint16_t segment, const std::vector<std::string>& string
 // Points the list of lists at a first MCB.
 void SetFirstMcb(uint16_t segment);
 
-// A whole classic DOS layout: DOS data (owner 8), the shell's PSP block
+// A device driver's header at segment:offset: the next header's address
+// (offset FFFFh for the last), the attribute word (bit 15: a character
+// device) and up to eight bytes of name, blank-padded, or for a block
+// device its unit count.
+void PutDevice(uint16_t segment, uint16_t offset, uint16_t nextSegment, uint16_t nextOffset,
+               uint16_t attributes, const std::string& name);
+// The NUL device's header, where DOS keeps it in the list of lists.
+FarPointer NulDevice();
+
+// A whole classic DOS layout: the NUL device alone in the driver chain,
+// DOS data (owner 8), the shell's PSP block
 // (its own parent) and its environment, the program's environment and
 // PSP block, and a free block up to 9FFFh.  The program's block has
 // `programParagraphs` paragraphs (0: all memory up to A000h).

@@ -130,6 +130,10 @@ int32_t DosWrite(uint16_t handle, const char* data, uint16_t count) {
 
 bool DosIsCharDevice(uint16_t handle) { return handle != 1 || M().standardOutputIsDevice; }
 
+bool DosIsConsoleOutput(uint16_t handle) {
+    return handle == 1 && M().standardOutputIsDevice && M().standardOutputIsConsole;
+}
+
 uint8_t DosCurrentDrive() { return M().swap.currentDrive; }
 
 bool DosCurrentDirectory(uint8_t drive, char* directory) {

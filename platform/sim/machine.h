@@ -129,6 +129,9 @@ struct Machine {
     std::string standardOutput;
     std::string standardError;
     bool standardOutputIsDevice = false;
+    // With standardOutputIsDevice: the device is the console (CON), not
+    // NUL or COM1.
+    bool standardOutputIsConsole = false;
     // Write fault on handle 1: after this many bytes have been accepted the
     // next write fails (error) or comes up short.
     int64_t writeFaultAfter = -1;

@@ -12,8 +12,10 @@ the environments stand as they stood while the first run printed its
 report.  What differs in memory (the second run's command tail, the
 screen, the BIOS timer and keyboard areas) is read by no line of the
 report, so the reports must be equal byte for byte.  The map (--svg) and
-the JSON (--json) of the dump are held to the same report, and the dump
-damaged in the middle of its chain must show where.
+the JSON (--json) of the dump are held to the same report, the dump
+damaged in the middle of its chain must show where, and --summary is held
+to the report of ARENA /C from the same boot, whose vectors are hooked as
+the waiting run's are.
 """
 
 import json
@@ -44,7 +46,7 @@ class DumpOfFreeDos(dump_map.MapChecks, unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="arena-dump-test-")
         lines = (["A:\\R\\ARENA.COM > A:\\OUT.TXT"] + rig.exit_code_lines("RC.TXT") +
-                 ["A:\\R\\ARENA.COM NOSUCHVAR > COM1"])
+                 ["A:\\R\\ARENA.COM /C > A:\\C.TXT", "A:\\R\\ARENA.COM NOSUCHVAR > COM1"])
         # Enter once the spinner turns, when the wait has emptied the
         # keyboard buffer; the temporary shell's prompt names the program.
         steps = [(WAITING, rig.Dump("wait")), ("\\|/", ["ret"]), ("[ARENA] ", rig.typed("exit\r"))]
@@ -54,6 +56,7 @@ class DumpOfFreeDos(dump_map.MapChecks, unittest.TestCase):
         with open(cls.dump_path, "wb") as f:
             f.write(run.dumps["wait"])
         cls.report = run.file("OUT.TXT")
+        cls.programs = run.file("C.TXT")
         cls.code = rig.exit_code(run.files, "RC.TXT")
         # For the map's and the JSON's checks (dump_map.MapChecks).
         cls.dump = cls.dump_path
@@ -84,6 +87,13 @@ class DumpOfFreeDos(dump_map.MapChecks, unittest.TestCase):
         code, out, err = arena_dump(self.dump_path, "--psp", psp)
         self.assertEqual((code, err), (0, ""))
         self.assertEqual(out, self.report)
+
+    def test_the_summary_is_the_programs_own_report_of_the_programs(self):
+        psp = self.heading_word(self.report, b"Current PSP (PrefixSeg) is ")
+        code, out, err = arena_dump(self.dump_path, "--summary", "--psp", psp)
+        self.assertEqual((code, err), (0, ""))
+        self.assertTrue(self.programs.startswith(b"\r\nPROGRAMS IN MEMORY\r\n"))
+        self.assertEqual(out, self.programs)
 
     def test_the_first_mcb_given_or_searched_is_the_same(self):
         first = re.search(rb"MCB Block #  1: Address ([0-9A-F]{4}):0000", self.report)

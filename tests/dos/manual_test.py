@@ -67,11 +67,16 @@ class Manual(unittest.TestCase):
         text = self.data.decode("cp437")
         with open(os.path.join(rig.REPO, "front", "texts.h"), encoding="ascii") as f:
             version = re.search(r'VersionText\[\] = "([^"]+)"', f.read()).group(1)
-        # One sign-off line per sample report.
-        self.assertEqual(text.count("\r\n    ARENA" + version + "\r\n"), 2)
+        # One sign-off line per sample report: the chain, the environment,
+        # /C and /D.
+        self.assertEqual(text.count("\r\n    ARENA" + version + "\r\n"), 4)
         for line in ("    WALK MEMORY CONTROL BLOCK CHAIN", "    ===============================",
                      "    ENVIRONMENT MANIPULATION AND THE DOS SHELL",
-                     "    " + "=" * 43, "    Shell() returned DOS code 0"):
+                     "    " + "=" * 43, "    Shell() returned DOS code 0",
+                     "    PROGRAMS IN MEMORY", "    " + "=" * 18,
+                     "    DEVICE DRIVERS AND DOS SYSTEM DATA", "    " + "=" * 34,
+                     "    Press any key to continue, Ctrl-C to stop . . .",
+                     "  Unknown switch /X; try ARENA /?"):
             self.assertIn("\r\n" + line + "\r\n", text)
         self.assertRegex(text, r"\r\n    The last MCB in the chain is at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n")
         self.assertIn("\u2554\u2550\u2550\u2561 DOS Shell \u255e", text)

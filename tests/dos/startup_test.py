@@ -23,9 +23,11 @@ from dosrig import rig
 NOT_386 = b"ARENA needs a 386 or later processor.\r\n"
 NO_MEMORY = b"Not enough memory\r\n"
 SIGN_OFF = b"ARENA v1.00 Written Jan 17 1996\r\n"
-# Paragraphs that SQUEEZE leaves: ARENA.COM loads into the first (its
-# image and PSP fit) but needs more for its stack; the second holds it all.
-TOO_LITTLE = 0x400
+# Paragraphs that SQUEEZE leaves: ARENA.COM loads into the first (its PSP
+# and image fit, and 60h paragraphs for its environment: DOSBox-X gives
+# 1,152 bytes) but needs more for its bss and stack; the second holds it
+# all.
+TOO_LITTLE = (len(rig.arena_com()) + 0x100 + 15) // 16 + 0x60
 ENOUGH = 0x800
 
 

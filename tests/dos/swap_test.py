@@ -109,6 +109,12 @@ def swap_kilobytes():
     return (map_symbol(r"__swap_bytes = ") + 1023) // 1024
 
 
+def xms_pages_kilobytes():
+    """The KB that XMS's free memory loses to them: DOSBox's driver (and
+    DOSBox-X's) hands out whole pages of 4 KB."""
+    return (swap_kilobytes() + 3) // 4 * 4
+
+
 def full_floppy(path):
     """A 1.44 MB floppy image with not one byte free."""
     rig.empty_floppy(path)
@@ -271,9 +277,8 @@ class SwapSession(SwapJudge):
         if self.file:
             self.assertEqual(kid["XMS"], None if xms == b"NONE" else int(xms, 16))
         else:
-            # While the shell runs, XMS holds the rest, in the 4 KB pages
-            # that both DOSBoxes hand XMS out in.
-            self.assertEqual(kid["XMS"], int(xms, 16) - (swap_kilobytes() + 3) // 4 * 4)
+            # While the shell runs, XMS holds the rest.
+            self.assertEqual(kid["XMS"], int(xms, 16) - xms_pages_kilobytes())
         # The exec ran on the resident stack, which kept fill bytes below,
         # also after the reload.
         self.assertGreater(kid["STACK"], 0)

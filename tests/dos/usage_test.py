@@ -2,7 +2,9 @@
 manual shows, byte for byte, on standard output, exit code 0, no shell run
 (COMSPEC names a stand-in that would leave ENV.BIN) and all memory given
 back.  Started as ARENA.COM /?, as ARENA /?, with more arguments behind
-the /?, and to a device as well as to a file."""
+the /?, under its aliases /H, /h and -?, and to a device as well as to a
+file.  A switch that is none gets one line naming it, exit code 1, and
+changes nothing: the vectors, the cursor and free memory stay."""
 
 import os
 import unittest
@@ -16,6 +18,13 @@ RUNS = [
     ("U1", "ARENA.COM /?"),
     ("U2", "ARENA /?"),
     ("U3", "ARENA.COM /? NAME value"),
+    ("U4", "ARENA.COM /H"),
+    ("U5", "ARENA.COM /h NAME"),
+    ("U6", "ARENA.COM -?"),
+]
+UNKNOWN = [
+    ("X1", "ARENA.COM /X", b"Unknown switch /X; try ARENA /?\r\n"),
+    ("X2", "ARENA.COM /C/q", b"Unknown switch /q; try ARENA /?\r\n"),
 ]
 
 
@@ -40,13 +49,15 @@ class UsageCase:
 
     @classmethod
     def setUpClass(cls):
-        lines = ["SET COMSPEC=" + cls.shell, "MAXFREE >FREE0.TXT"]
+        lines = ["SET COMSPEC=" + cls.shell, "MAXFREE >FREE0.TXT", "VSTATE V0.TXT"]
         for key, command in RUNS:
             lines += ["%s >%s.TXT" % (command, key)] + rig.exit_code_lines(key + ".RC")
         lines += ["ARENA.COM /? >%s" % cls.device] + rig.exit_code_lines("DEV.RC")
-        lines.append("MAXFREE >FREE1.TXT")
+        for key, command, _ in UNKNOWN:
+            lines += ["%s >%s.TXT" % (command, key)] + rig.exit_code_lines(key + ".RC")
+        lines += ["MAXFREE >FREE1.TXT", "VSTATE V1.TXT"]
         files = {"ARENA.COM": rig.arena_com(), "MAXFREE.COM": rig.helper("maxfree"),
-                 "ENVSAVE.COM": rig.helper("envsave")}
+                 "ENVSAVE.COM": rig.helper("envsave"), "VSTATE.COM": rig.helper("vstate")}
         cls.session = rig.run(cls.system, lines, files, timeout=120)
         cls.usage = manual_usage()
 
@@ -56,8 +67,15 @@ class UsageCase:
                 self.assertEqual(self.session.files[key + ".TXT"], self.usage)
                 self.assertEqual(rig.exit_code(self.session.files, key + ".RC"), 0)
 
+    def test_a_switch_that_is_none_is_named_and_ends_with_1(self):
+        for key, command, line in UNKNOWN:
+            with self.subTest(command):
+                self.assertEqual(self.session.files[key + ".TXT"], line)
+                self.assertEqual(rig.exit_code(self.session.files, key + ".RC"), 1)
+        self.assertEqual(self.session.files["V0.TXT"], self.session.files["V1.TXT"])
+
     def test_the_text_names_every_exit_code(self):
-        for code in (b"0", b"7", b"8", b"86", b"101", b"250", b"255"):
+        for code in (b"0", b"1", b"7", b"8", b"86", b"101", b"250", b"255"):
             self.assertRegex(self.usage, rb"\r\n +" + code + rb"  \S")
         self.assertIn(b"never in the master", self.usage)
         self.assertIn(b"NAME cannot hold \"=\"", self.usage)

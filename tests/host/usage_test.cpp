@@ -1,6 +1,7 @@
 // ARENA /?: a first argument of exactly "/?" writes the usage text to
 // standard output and exits 0, touching no environment and running no
-// shell; every other command line runs its mode.
+// shell; every command line that is no switch runs its mode (the other
+// switches: switches_test.cpp).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -109,11 +110,9 @@ TEST(UsageTest, EveryOtherCommandLineRunsItsMode) {
     struct Case { const char* tail; const char* title; const char* name; };
     const Case cases[] = {
         {"", "WALK MEMORY CONTROL BLOCK CHAIN", nullptr},
-        {" /?x", "ENVIRONMENT MANIPULATION AND THE DOS SHELL", "/?x"},
         {" ?", "ENVIRONMENT MANIPULATION AND THE DOS SHELL", "?"},
-        {" //?", "ENVIRONMENT MANIPULATION AND THE DOS SHELL", "//?"},
-        {" /h", "ENVIRONMENT MANIPULATION AND THE DOS SHELL", "/h"},
-        {" -?", "ENVIRONMENT MANIPULATION AND THE DOS SHELL", "-?"},
+        {" -h", "ENVIRONMENT MANIPULATION AND THE DOS SHELL", "-h"},
+        {" ?/", "ENVIRONMENT MANIPULATION AND THE DOS SHELL", "?/"},
         {" NAME /?", "ENVIRONMENT MANIPULATION AND THE DOS SHELL", "NAME"},
     };
     for (const Case& c : cases) {

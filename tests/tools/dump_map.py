@@ -199,6 +199,7 @@ class MapChecks:
                 self.assertEqual(got["dos"], want["tag"] == "(DOS)")
                 self.assertEqual(got["last"], want["type"] == "Z")
                 self.assertEqual(got["damaged"], want["type"] == "ERROR")
+        self.check_programs_are_the_blocks(data)
         stop = data["stop"]
         self.assertEqual(list(data)[-1], "stop")
         self.assertEqual(stop["reason"], STOP_REASONS[code])
@@ -219,6 +220,60 @@ class MapChecks:
                 found = re.match(r"MCB \S+ \(.\), owner [0-9A-F]{4}h (.*), [0-9]+ bytes", title)
                 names[g.get("data-mcb")] = found.group(1)
         return names
+
+    def check_programs_are_the_blocks(self, data):
+        """The JSON's "programs" and "totals", worked out here from its
+        blocks: one row per owner in the order of its first block (DOS's
+        blocks by name), bytes split at A0000h and cut at 1 MiB, headers
+        counted in the regions, free runs joined as DOS joins them; a
+        damaged header counts for nothing."""
+        rows, order = {}, []
+        regions = {"conventional": dict(covered=0, free=0, largest_free=0),
+                   "upper": dict(covered=0, free=0, largest_free=0)}
+        run = None
+        for block in data["blocks"]:
+            if block["damaged"]:
+                break
+            header = block["segment"] << 4
+            start, end = header + 16, min(header + 16 + block["bytes"], 1 << 20)
+            key = (block["owner"], block["owner_name"] if block["dos"] else None)
+            if key not in rows:
+                rows[key] = dict(blocks=0, below_a000=0, from_a000=0)
+                order.append(key)
+            row = rows[key]
+            row["blocks"] += 1
+            row["below_a000"] += max(0, min(end, 0xA0000) - start)
+            row["from_a000"] += max(0, end - max(start, 0xA0000))
+            region = regions["conventional" if header < 0xA0000 else "upper"]
+            regions["conventional"]["covered"] += max(0, min(end, 0xA0000) - header)
+            regions["upper"]["covered"] += max(0, end - max(header, 0xA0000))
+            if not block["free"]:
+                run = None
+                continue
+            regions["conventional"]["free"] += max(0, min(end, 0xA0000) - start)
+            regions["upper"]["free"] += max(0, end - max(start, 0xA0000))
+            if run and run[0] is region and run[1] + end - header <= 0xFFFF0:
+                run = (region, run[1] + end - header)
+            else:
+                run = (region, end - start)
+            region["largest_free"] = max(region["largest_free"], run[1])
+        self.assertEqual([p["psp"] for p in data["programs"]],
+                         [key[0] for key in order[:32]])
+        for got, key in zip(data["programs"], order):
+            with self.subTest(program=key):
+                for field in ("blocks", "below_a000", "from_a000"):
+                    self.assertEqual(got[field], rows[key][field], field)
+                self.assertEqual(got["bytes"], got["below_a000"] + got["from_a000"])
+                self.assertEqual((got["free"], got["dos"]), (key[0] == 0, key[0] == 8))
+                if key[1] is not None:
+                    self.assertEqual(got["name"], key[1])
+        totals = data["totals"]
+        for name, region in regions.items():
+            if name == "upper" and region["covered"] == 0:
+                self.assertIsNone(totals["upper"])
+                continue
+            want = dict(region, used=region["covered"] - region["free"])
+            self.assertEqual(totals[name], want, name)
 
     def check_svg_is_the_report(self):
         code, report, err = self.utf8_report()

@@ -29,6 +29,7 @@ struct DumpOptions {
     bool utf8 = false;
     std::string svgFile;  // --svg: where the map goes; empty, no map
     bool json = false;    // --json: the chain as JSON in place of the report
+    bool summary = false; // --summary: ARENA /C's report in place of the chain report
 };
 
 extern const char DumpUsageText[];
@@ -126,6 +127,11 @@ std::string DumpSvg(const DumpChain& chain, bool havePsp, uint16_t psp);
 
 // The chain as JSON (dump_json.cpp); PSP is null in it unless HAVEPSP.
 std::string DumpJson(const DumpChain& chain, bool havePsp, uint16_t psp);
+// TEXT (UTF-8) as a JSON string, quotes included.
+std::string JsonString(const std::string& utf8);
+// The "programs" and "totals" members of the JSON, each line ended by a
+// comma: ARENA /C's summary of the chain (dump_programs_json.cpp).
+std::string DumpProgramsJson();
 
 // The whole command: ARGS without the program name; the report goes to
 // OUT, messages to ERR.  Gives the exit code.

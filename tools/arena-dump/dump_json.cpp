@@ -5,8 +5,6 @@
 // they stand.
 #include "tools/arena-dump/arena_dump.h"
 
-namespace {
-
 std::string JsonString(const std::string& utf8) {
     std::string out = "\"";
     for (char c : utf8) {
@@ -26,6 +24,8 @@ std::string JsonString(const std::string& utf8) {
     }
     return out + "\"";
 }
+
+namespace {
 
 const char* JsonBool(bool value) { return value ? "true" : "false"; }
 
@@ -90,6 +90,7 @@ std::string DumpJson(const DumpChain& chain, bool havePsp, uint16_t psp) {
     }
     const McbRecord& last = chain.blocks.back().record;
     out += "  ],\n";
+    out += DumpProgramsJson();
     out += "  \"stop\": {\"reason\": " + JsonString(StopReason(chain.stop)) +
            ", \"segment\": " + std::to_string(HeaderParagraph(last)) +
            ", \"end\": " + std::to_string(McbEnd(last)) +

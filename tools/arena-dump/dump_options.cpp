@@ -2,6 +2,7 @@
 
 const char DumpUsageText[] =
     "usage: arena-dump FILE [--first-mcb SEG] [--psp SEG] [--utf8] [--svg MAP.SVG] [--json]\n"
+    "                  [--summary]\n"
     "  FILE             raw dump of the first MiB (1,048,576 bytes)\n"
     "                   or MDUMP.COM's file (ARENADMP header, 640 KiB)\n"
     "  --first-mcb SEG  segment of the first MCB (hex); default: the one DOS\n"
@@ -11,7 +12,9 @@ const char DumpUsageText[] =
     "                   its blocks are outlined on the map\n"
     "  --utf8           write UTF-8 instead of code page 437\n"
     "  --svg MAP.SVG    draw the chain as a map of the first MiB into MAP.SVG\n"
-    "  --json           write the chain as JSON in place of the report\n";
+    "  --json           write the chain as JSON in place of the report\n"
+    "  --summary        write ARENA /C's report of the programs in place of the\n"
+    "                   chain report\n";
 
 namespace {
 
@@ -86,6 +89,8 @@ bool ParseDumpOptions(const std::vector<std::string>& args, DumpOptions& options
             options.svgFile = value;
         } else if (arg == "--json" && !inlineValue) {
             options.json = true;
+        } else if (arg == "--summary" && !inlineValue) {
+            options.summary = true;
         } else if (arg == "--utf8" && !inlineValue) {
             options.utf8 = true;
         } else if (arg.size() > 1 && arg[0] == '-') {

@@ -138,7 +138,8 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
         return DumpUsage;
     }
     BindOutput();
-    ShowTitle(true);
+    if (options.summary) ShowReportTitle(ProgramsTitle);
+    else ShowTitle(true);
     if (options.havePsp) {
         PrefixSeg = options.psp;
         InitProcessContext();
@@ -149,7 +150,8 @@ int RunArenaDump(const std::vector<std::string>& args, std::string& out, std::st
         WriteLineEnd();
         WriteLineEnd();
     }
-    ShowDumpChain(chain);
+    if (options.summary) ShowProgramReport();
+    else ShowDumpChain(chain);
     // Without a program name (no --psp, or an environment without one)
     // the sign-off names the program whose report this is.
     if (PathParts(Context.ProgramPath, PathName).Empty())

@@ -17,25 +17,28 @@ DumpChain WalkDumpChain(uint32_t dumpEnd) {
     DumpChain chain;
     chain.dumpEnd = dumpEnd;
     McbRecord record;
-    bool isLast;
-    bool isRoot;
-    InitMcbWalk(record);
-    chain.firstMcb = record.McbSegment;
-    // Each header lies at least a paragraph above the one before and below
-    // the dump's end, within 1 MiB, so the walk reads at most 65,536 of them.
-    for (;;) {
-        ReadMcb(record, isLast, isRoot);
-        chain.blocks.push_back(DumpBlock{record, PeekWord(record.OwnerPsp, PspEnvironmentOffset)});
-        if (isLast) {
-            chain.stop = record.BlockType == McbTypeLast ? DumpStop::LastBlock : DumpStop::Damaged;
-            return chain;
-        }
-        if (McbEnd(record) >= dumpEnd) {
+    const ChainEnd end = WalkMcbChain(
+        record,
+        [](const McbRecord& block, void* blocks) {
+            static_cast<std::vector<DumpBlock>*>(blocks)->push_back(
+                DumpBlock{block, PeekWord(block.OwnerPsp, PspEnvironmentOffset)});
+        },
+        &chain.blocks);
+    chain.firstMcb = chain.blocks.front().record.McbSegment;
+    chain.stop = end == ChainEnd::LastBlock ? DumpStop::LastBlock
+                 : end == ChainEnd::Damaged ? DumpStop::Damaged
+                                            : DumpStop::LeavesDump;
+    // A dump that ends below 1 MiB (MDUMP.COM's) ends the walk where it
+    // ends: what the walk read behind it is no memory of the machine's.
+    for (size_t i = 0; i < chain.blocks.size(); ++i) {
+        const McbRecord& block = chain.blocks[i].record;
+        if (block.BlockType == McbTypeMore && McbEnd(block) >= dumpEnd) {
+            chain.blocks.resize(i + 1);
             chain.stop = DumpStop::LeavesDump;
-            return chain;
+            break;
         }
-        AdvanceMcb(record);
     }
+    return chain;
 }
 
 std::string DumpStopText(const DumpChain& chain) {
