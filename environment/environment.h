@@ -38,7 +38,8 @@ void DeleteEnvVar(const EnvString& name, uint16_t segment);
 // the last string, then the final zero; an empty `value` deletes.  False,
 // with the block unchanged, when the entry with "=" and both zero bytes
 // would be longer than 127 bytes, or would not fit in the block's
-// capacity, or the block is not one the edits take (as DeleteEnvVar).
+// capacity or put the final zero past offset EnvScanLimit, or the block
+// is not one the edits take (as DeleteEnvVar).
 // The trailer of a program's own block is not kept.
 bool SetEnvVar(const EnvString& name, const EnvString& value, uint16_t segment);
 

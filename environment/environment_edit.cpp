@@ -18,6 +18,14 @@ bool EditableEnd(uint16_t segment, uint16_t& end) {
     return end <= EnvScanLimit && EnvMaxSize(segment) >= end;
 }
 
+// The room an edit may fill: the block's bytes, but no more than the
+// scans read, so that the final zero stays where they find it (DOS's own
+// bound for an environment is 32 KiB too).
+uint16_t EditRoom(uint16_t segment) {
+    const uint16_t bytes = EnvMaxSize(segment);
+    return bytes < EnvScanLimit + 1 ? bytes : static_cast<uint16_t>(EnvScanLimit + 1);
+}
+
 // Moves everything from the following entry up to and including the final
 // zero down over the entry.  An entry found below the final zero ends at
 // or before it, so at least the final zero moves.
@@ -51,7 +59,7 @@ bool SetEnvVar(const EnvString& name, const EnvString& value, uint16_t segment) 
     const uint16_t old = found ? static_cast<uint16_t>(next - start) : 0;
     // No wrap: the end lies within 32 KiB, the old entry below it.
     // The new entry: name, "=", value and two zero bytes.
-    if (EnvMaxSize(segment) < static_cast<uint16_t>(end - old + name.length + value.length + 3))
+    if (EditRoom(segment) < static_cast<uint16_t>(end - old + name.length + value.length + 3))
         return false;
 
     if (found) RemoveEntry(segment, start, next, end);

@@ -121,7 +121,9 @@ bool ModelSet(EnvImage& image, const std::string& name, const std::string& value
     uint32_t next;
     if (FindEntry(image, name, start, next)) old = name.size() + ModelGet(image, name).size() + 2;
     const uint32_t length = name.size() + 1 + value.size() + 2;
-    if (image.capacity < static_cast<int64_t>(final) - old + length) return false;
+    // The new final zero within the scans' 32 KiB.
+    const int64_t room = std::min<int64_t>(image.capacity, ScanLimit + 1);
+    if (room < static_cast<int64_t>(final) - old + length) return false;
     ModelDelete(image, name);
     FinalZero(image, final);
     std::string entry = name + "=" + value + std::string(2, '\0');

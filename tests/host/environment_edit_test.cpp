@@ -140,6 +140,46 @@ TEST_F(EnvironmentEditTest, ABlockWithoutAPairOfZerosIn32KiBIsLeftAlone) {
     EXPECT_EQ(Memory(paragraphs), before);
 }
 
+// A block larger than 32 KiB takes an entry only while its final zero
+// stays within the 32 KiB that the scans read (and that DOS allows an
+// environment): behind it, the block would read as one without a final
+// zero, and a copy of it as 32 KiB of strings with none.
+TEST_F(EnvironmentEditTest, AnEntryInABlockOver32KiBEndsWithinTheScanBound) {
+    const uint16_t paragraphs = 0x0950;  // 38,144 bytes
+    struct Case {
+        uint16_t finalZero;  // where the block's strings end
+        std::string value;
+        bool result;
+    } cases[] = {
+        // "A=", the value and its zero from the old final zero on, then the
+        // new final zero: at 32,768 it is the last the scans find.
+        {32768 - 5, "xy", true},
+        {32768 - 5, "xyz", false},
+        {32768 - 30, std::string(24, 'v'), true},
+        {32700, std::string(100, 'v'), false},
+    };
+    for (const Case& c : cases) {
+        // Strings of "B=..." up to the final zero.
+        std::string image;
+        while (image.size() < c.finalZero) {
+            const size_t left = c.finalZero - image.size();
+            const size_t length = left > 200 ? 100 : left;  // the last one takes the rest
+            image += "B=" + std::string(length - 3, 'b') + std::string(1, '\0');
+        }
+        image += std::string(1, '\0');
+        ASSERT_EQ(image.size(), c.finalZero + 1u);
+        PutBlock(paragraphs, image);
+        const std::string before = Memory(paragraphs);
+        EXPECT_EQ(SetEnvVar(S("A"), S(c.value), Block), c.result) << c.finalZero << " " << c.value;
+        if (c.result) {
+            EXPECT_EQ(EnvUsedSize(Block), c.finalZero + c.value.size() + 3) << c.finalZero;
+            EXPECT_EQ(Str(GetEnvVar(S("A"), Block)), c.value);
+        } else {
+            EXPECT_TRUE(Memory(paragraphs) == before) << c.finalZero << " " << c.value;
+        }
+    }
+}
+
 // Random well-formed blocks of random capacity, random sets and deletes,
 // each checked against a list of the entries the block should hold.
 typedef std::vector<std::pair<std::string, std::string>> Entries;
