@@ -158,9 +158,7 @@ install:
         mov     ax,252Fh
         int     21h
         ; The environment block stays, as KEYFEED's does.
-        mov     dx,(resident_end - $$ + 100h + 15) / 16
-        mov     ax,3100h
-        int     21h
+        STAY_RESIDENT resident_end
 
 report:         db      'GRANTED '
 granted_digits: db      '0000',13,10,'FREED '

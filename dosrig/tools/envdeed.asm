@@ -81,9 +81,7 @@
         jmp     done
 
 stay:   call    write_report
-        mov     dx,(stack_top - $$ + 100h + 15) / 16
-        mov     ax,3100h
-        int     21h
+        STAY_RESIDENT stack_top
 
 deeds:
         db      'NONE'

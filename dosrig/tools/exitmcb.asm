@@ -180,9 +180,7 @@ install:
         mov     dx,hook
         mov     ax,2521h
         int     21h
-        mov     dx,(resident_end - $$ + 100h + 15) / 16
-        mov     ax,3100h
-        int     21h
+        STAY_RESIDENT resident_end
 
 usage:
         mov     dx,usage_text

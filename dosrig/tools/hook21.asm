@@ -166,9 +166,7 @@ install:
         mov     ax,2521h
         int     21h
         ; The environment block stays, as KEYFEED's does.
-        mov     dx,(resident_end - $$ + 100h + 15) / 16
-        mov     ax,3100h
-        int     21h
+        STAY_RESIDENT resident_end
 
 usage:
         mov     dx,usage_text

@@ -112,9 +112,7 @@
 stay:   mov     cx,0D0Eh
         mov     ah,01h
         int     10h
-        mov     dx,(stack_top - $$ + 100h + 15) / 16
-        mov     ax,3100h
-        int     21h
+        STAY_RESIDENT stack_top
 
 ; The free XMS memory at xms_digits, when there is an XMS driver.
 xms_free:

@@ -27,9 +27,7 @@ install:
         mov     di,old_b
         mov     dx,hook_b
         call    hook
-        mov     dx,(resident_end - $$ + 100h + 15) / 16
-        mov     ax,3100h
-        int     21h
+        STAY_RESIDENT resident_end
 
 ; Vector AL: its old handler into the dword at DI, then DX in its place.
 hook:   push    ax
