@@ -181,6 +181,13 @@ struct Demo {
         const bool inCopy = at == copy->segment && !copy->released;
         const bool inOwn = at == own && owned;
         const bool inBehind = at == behind && call.medium != sim::SwapMedium::None;
+        const uint32_t granted = static_cast<uint32_t>(copy->paragraphs) << 4;
+        // A copy that DOS granted over the PSP's word 2Ch (a PSP that lies
+        // in a free block) holds that word among its strings once PROMPT is
+        // set there: where the child's environment lies is not judged
+        // (seed demo_copy_over_the_psp_word).
+        if (Overlap(Range{sim::Linear(copy->segment, 0), granted}, Range{pspWord, 2}))
+            return plan.childCode;
         if (!inCopy && !inOwn && !inBehind)
             Fail("the interpreter's environment " + Hex(at) +
                  " is neither the copy's block nor a place of the program's own");
@@ -193,7 +200,6 @@ struct Demo {
         // Unless DOS refused to take it back (seed demo_free_refused).
         if (!inCopy && !copy->released && !(plan.flags & FlagFailFree))
             Fail("the copy's block is kept though the copy moved");
-        const uint32_t granted = static_cast<uint32_t>(copy->paragraphs) << 4;
         // The copy's block keeps its bytes when DOS takes it back; a move
         // takes its strings and final zero, to the paragraph.
         if (!inCopy) {
