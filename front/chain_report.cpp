@@ -32,7 +32,7 @@ void ShowMcbBlock(const McbRecord& record, int16_t blockNumber) {
     if (IsMcbType(record.BlockType)) WriteChar(record.BlockType);
     else WriteLiteral(BlockTypeError);
     rest = WriteReport(BlockOwner, rest);
-    WriteText(OwnerTags + (owner == McbOwnerFree ? 0 : owner == McbOwnerDos ? 15 : 30), 15);
+    WriteText(OwnerTag(owner), OwnerTagBytes);
     WriteString(record.OwnerName);
     WriteReport(BlockTail, rest);
 }

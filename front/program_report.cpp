@@ -50,7 +50,7 @@ void ShowRow(const ProgramSummary& summary, uint8_t index) {
     const ProgramRow& row = summary.rows[index];
     const uint16_t owner = row.psp;
     WriteString(HexWord(owner));
-    WriteText(OwnerTags + (owner == McbOwnerFree ? 0 : owner == McbOwnerDos ? 15 : 30), 7);
+    WriteText(OwnerTag(owner), 7);
     WriteText(Blanks, 2);
     ShowCounts(row);
     ShowVectors(summary, index);

@@ -1,6 +1,6 @@
 #include "front/report_lines.h"
-#include "runtime/hex.h"
 #include "front/texts.h"
+#include "runtime/hex.h"
 #include "runtime/text_output.h"
 
 const uint16_t* WriteReport(const char* text, const uint16_t* fields) {

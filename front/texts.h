@@ -55,6 +55,8 @@ inline constexpr char OwnerTags[] =
     " (free) Owner: "
     " (DOS)  Owner: "
     "        Owner: ";
+inline constexpr uint8_t OwnerTagBytes = 15;
+static_assert(sizeof OwnerTags - 1 == 3 * OwnerTagBytes, "three tags of the same width");
 inline constexpr char BlockTail[] =
     "\r\n"
     "   PSP PARENT_ID : " FIELD_HEX_WORD "\r\n"

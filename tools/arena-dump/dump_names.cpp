@@ -7,10 +7,10 @@
 namespace {
 
 bool IsFree(const McbRecord& r) {
-    return r.OwnerPsp == 0;
+    return r.OwnerPsp == McbOwnerFree;
 }
 bool IsDos(const McbRecord& r) {
-    return r.OwnerPsp == 8;
+    return r.OwnerPsp == McbOwnerDos;
 }
 
 }  // namespace
