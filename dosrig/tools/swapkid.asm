@@ -204,13 +204,7 @@ corrupt_last:
 
 ; Flips the byte of the file at path that the routine at SI seeks to.
 flip_byte:
-        push    cs
-        pop     es
-        mov     dx,path
-        mov     ax,3D02h
-        int     21h
-        jc      fail
-        mov     bx,ax
+        call    open_path
         call    si
         mov     dx,byte_buffer
         mov     cx,1
@@ -238,9 +232,8 @@ seek_last:
         jc      fail
         ret
 
-; Cuts the file at path to its first 800h bytes: a write of no bytes
-; there ends it.
-truncate:
+; Opens the file at path for reading and writing: BX its handle, ES = CS.
+open_path:
         push    cs
         pop     es
         mov     dx,path
@@ -248,6 +241,12 @@ truncate:
         int     21h
         jc      fail
         mov     bx,ax
+        ret
+
+; Cuts the file at path to its first 800h bytes: a write of no bytes
+; there ends it.
+truncate:
+        call    open_path
         call    seek
         xor     cx,cx
         call    write
@@ -256,13 +255,7 @@ truncate:
 ; Exchanges the first two unequal words of the file at path, looking from
 ; offset 800h on in steps of a word.
 swap_words:
-        push    cs
-        pop     es
-        mov     dx,path
-        mov     ax,3D02h
-        int     21h
-        jc      fail
-        mov     bx,ax
+        call    open_path
         mov     word [swap_at],800h
 .look:  mov     dx,[swap_at]
         call    seek_dx
