@@ -71,6 +71,7 @@ enum : uint16_t {
     DeviceAttributesOffset = ARENA_DEVICE_ATTRIBUTES,
     DeviceNameOffset = ARENA_DEVICE_NAME,
     DeviceCharacterBit = 0x8000,
+    DeviceNulAttributes = 0x8004,  // a character device, the NUL device (bit 2)
     DeviceLastOffset = 0xFFFF,  // the next pointer's offset in the last header
 };
 

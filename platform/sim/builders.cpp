@@ -74,7 +74,7 @@ Layout BuildDos(const LayoutOptions& o) {
     Layout l;
     SetFirstMcb(l.firstMcb);
     const FarPointer nul = NulDevice();
-    PutDevice(nul.segment, nul.offset, 0xFFFF, DeviceLastOffset, 0x8004, "NUL");
+    PutDevice(nul.segment, nul.offset, 0xFFFF, DeviceLastOffset, DeviceNulAttributes, "NUL");
     uint16_t seg = l.firstMcb;
     // DOS data and drivers.
     PutMcb(seg, 'M', 8, 0x0100, "SD");

@@ -34,11 +34,7 @@
 namespace {
 
 const char NulName[] = "NUL     ";
-const uint32_t NulNameOffset = 0x0A;     // in the device header
-const uint32_t NulAttributeOffset = 4;   // in the device header
-const uint16_t NulAttribute = 0x8004;    // character device, NUL
-const uint32_t NulInListOfLists = 0x22;  // the device header in the list
-const uint32_t FirstMcbBelowList = 2;    // the first MCB's word below the list
+const uint32_t FirstMcbBelowList = 2;  // the first MCB's word below the list
 // A cut chain needs this many sound headers before its damaged one.
 const uint32_t CutChainHeaders = 2;
 
@@ -63,13 +59,13 @@ bool FindListOfListsFirstMcb(uint16_t top, uint16_t& segment) {
     // failing that, the lowest whose list names a paragraph below the top
     // at all: DOS's own word, though the header it names is damaged.
     const std::vector<uint8_t>& memory = sim::M().memory;
-    const uint32_t name = NulInListOfLists + NulNameOffset;
+    const uint32_t name = LolNulDeviceOffset + DeviceNameOffset;
     bool found = false;
     for (uint32_t at = name + FirstMcbBelowList; at + 8 <= memory.size(); ++at) {
         if (std::memcmp(&memory[at], NulName, 8) != 0) continue;
-        const uint32_t device = at - NulNameOffset;
-        if (WordAt(memory, device + NulAttributeOffset) != NulAttribute) continue;
-        const uint16_t first = WordAt(memory, device - NulInListOfLists - FirstMcbBelowList);
+        const uint32_t device = at - DeviceNameOffset;
+        if (WordAt(memory, device + DeviceAttributesOffset) != DeviceNulAttributes) continue;
+        const uint16_t first = WordAt(memory, device - LolNulDeviceOffset - FirstMcbBelowList);
         if (first == 0 || first >= top) continue;
         if (SoundAt(first)) {
             segment = first;
